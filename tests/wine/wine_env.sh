@@ -58,6 +58,12 @@ EOF
     # Without a window manager Wine waits on every hidden or destroyed managed window;
     # a crash must end the program instead of waiting on a dialog.
     "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >>"$log" 2>&1
+    # One virtual desktop the size of the display holds every window: Wine then keeps the
+    # activation to itself, where focus events of the bare X server could otherwise take
+    # it from a program at random on a loaded machine.
+    "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >>"$log" 2>&1
+    "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f \
+        </dev/null >>"$log" 2>&1
     "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
         </dev/null >>"$log" 2>&1
     # Two more drives for the folder browser's tests: M: a folder of this run, Q: a letter
