@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
+#include "bench/corpus_files.h"
 #include "bench/zlib_peer.h"
 #include "archive/archive_file.h"
 #include "archive/decoder.h"
@@ -51,9 +52,7 @@ double seconds_since(bench_clock::time_point start)
     return std::chrono::duration<double>(bench_clock::now() - start).count();
 }
 
-struct folder_figures {
-    std::vector<bytes> files;
-    size_t size = 0;
+struct folder_figures : corpus_folder {
     size_t coded_default = 0, coded_best = 0, zlib13 = 0, zlib15 = 0;
     double pack_default = 1e30, pack_best = 1e30, pack_zlib13 = 1e30, pack_zlib15 = 1e30;
     double decode_ours = 1e30, decode_zlib = 1e30;
@@ -61,18 +60,6 @@ struct folder_figures {
     std::vector<bytes> deflated; // windowBits 13, for the inflate rounds
 };
 
-
-// Codes every file at level into sink, fed in pieces as the archive writer reads them.
-void encode_all(entry_encoder *encoder, const std::vector<bytes> &files, int level, byte_sink sink)
-{
-    const size_t piece = 65536;
-    for (const bytes &f : files) {
-        entry_encoder_start_level(encoder, (uint32_t)f.size(), level, sink);
-        for (size_t at = 0; at < f.size(); at += piece)
-            entry_encoder_feed(encoder, f.data() + at, std::min(piece, f.size() - at));
-        entry_encoder_finish(encoder);
-    }
-}
 
 size_t deflate_all(const std::vector<bytes> &files, int window_bits)
 {
@@ -101,7 +88,7 @@ void close_archive()
 std::string write_archive(entry_encoder *encoder, const std::vector<bytes> &files, const fs::path &path)
 {
     bytes sequence, blocks;
-    encode_all(encoder, files, default_level, byte_sink{append_to, &sequence});
+    encode_files(encoder, files, default_level, byte_sink{append_to, &sequence});
     auto writer = std::make_unique<block_writer>();
     block_writer_start(writer.get(), byte_sink{append_to, &blocks}, nullptr, 0);
     block_writer_put(writer.get(), sequence.data(), sequence.size());
@@ -192,20 +179,11 @@ int main(int argc, char **argv)
     int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     fs::path corpus = argc > 1 ? argv[1] : QM_BENCH_CORPUS;
     std::map<std::string, folder_figures> folders;
-    std::vector<fs::path> paths;
-    for (auto &e : fs::recursive_directory_iterator(corpus, fs::directory_options::follow_directory_symlink))
-        if (e.is_regular_file() && e.path().parent_path() != corpus)
-            paths.push_back(e.path());
-    std::sort(paths.begin(), paths.end());
-    if (paths.empty()) {
+    for (auto &[name, files] : read_corpus(corpus))
+        static_cast<corpus_folder &>(folders[name]) = std::move(files);
+    if (folders.empty()) {
         std::fprintf(stderr, "no files in the folders of %s\n", corpus.c_str());
         return 2;
-    }
-    for (auto &p : paths) {
-        folder_figures &f = folders[fs::relative(p, corpus).begin()->string()];
-        std::ifstream in(p, std::ios::binary);
-        f.files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        f.size += f.files.back().size();
     }
 
     auto encoder = std::make_unique<entry_encoder>();
@@ -219,8 +197,8 @@ int main(int argc, char **argv)
             f.zlib15 += deflate_raw(data, 15).size();
             largest = std::max(largest, data.size());
         }
-        encode_all(encoder.get(), f.files, default_level, byte_sink{count_into, &f.coded_default});
-        encode_all(encoder.get(), f.files, best_level, byte_sink{count_into, &f.coded_best});
+        encode_files(encoder.get(), f.files, default_level, byte_sink{count_into, &f.coded_default});
+        encode_files(encoder.get(), f.files, best_level, byte_sink{count_into, &f.coded_best});
         f.archive_path = write_archive(encoder.get(), f.files, scratch / (name + ".bin"));
         if (!decodes_back(f, (scratch / "out.bin").string())) {
             std::fprintf(stderr, "%s: decoded data differs\n", name.c_str());
@@ -234,7 +212,7 @@ int main(int argc, char **argv)
         for (auto &[name, f] : folders) {
             size_t sink = 0;
             auto start = bench_clock::now();
-            encode_all(encoder.get(), f.files, default_level, byte_sink{count_into, &sink});
+            encode_files(encoder.get(), f.files, default_level, byte_sink{count_into, &sink});
             f.pack_default = std::min(f.pack_default, seconds_since(start));
             start = bench_clock::now();
             deflate_all(f.files, 13);
@@ -244,7 +222,7 @@ int main(int argc, char **argv)
             f.pack_zlib15 = std::min(f.pack_zlib15, seconds_since(start));
             if (round == 0 || round == rounds - 1) {
                 start = bench_clock::now();
-                encode_all(encoder.get(), f.files, best_level, byte_sink{count_into, &sink});
+                encode_files(encoder.get(), f.files, best_level, byte_sink{count_into, &sink});
                 f.pack_best = std::min(f.pack_best, seconds_since(start));
             }
             f.decode_ours = std::min(f.decode_ours, time_decode(f));

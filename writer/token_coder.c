@@ -115,9 +115,13 @@ uint32_t literal_price(const token_coder *coder, uint8_t byte)
     return coder->model.code_length[byte];
 }
 
-uint32_t copy_price(const token_coder *coder, uint32_t distance, uint32_t length)
+uint32_t copy_fields_bits(uint32_t distance, uint32_t length)
 {
     uint32_t d = distance - 1, n = length - shortest_copy_length;
-    return coder->model.code_length[match_symbol] + distance_bits + length_bits +
-           ternary_bits((n >> length_bits) * 8 + (d >> distance_bits));
+    return distance_bits + length_bits + ternary_bits((n >> length_bits) * 8 + (d >> distance_bits));
+}
+
+uint32_t copy_price(const token_coder *coder, uint32_t distance, uint32_t length)
+{
+    return coder->model.code_length[match_symbol] + copy_fields_bits(distance, length);
 }

@@ -44,6 +44,10 @@ void token_coder_finish(token_coder *coder);
 uint32_t literal_price(const token_coder *coder, uint8_t byte);
 uint32_t copy_price(const token_coder *coder, uint32_t distance, uint32_t length);
 
+/* Bits of a copy after its match_symbol: the distance and length fields and the ternary
+ * number, whatever the code. */
+uint32_t copy_fields_bits(uint32_t distance, uint32_t length);
+
 /* Bits of v as the closing ternary number of a copy. */
 uint32_t ternary_bits(uint32_t v);
 
