@@ -1,29 +1,31 @@
 #include "writer/entry_encoder.h"
 
-/* A copy found this long is taken without looking one byte further. */
-#define lazy_limit 32
+/* A copy found this long is taken without looking further. */
+#define lazy_limit 64
 
 /* How hard each level looks. Levels up to last_lazy_level take the lazy parse with
- * chains of lazy_chain places; the others parse by price. */
+ * chains of lazy_chain places, looking lazy_ahead positions past each copy's start for
+ * a better one; the others parse by price. */
 #define last_lazy_level 4
 
 struct level_limits {
     uint32_t lazy_chain;
+    uint32_t lazy_ahead; /* 1 .. lazy_ahead_max */
     struct match_limits search;
     struct parse_limits plan;
     int replan_at_rebuild; /* plan again with the new code after every rebuild */
 };
 
 static const struct level_limits levels[best_level] = {
-    /* 1 */ {8, {search_chain, 0, 0, 0}, {0, 0}, 0},
-    /* 2 */ {32, {search_chain, 0, 0, 0}, {0, 0}, 0},
-    /* 3 */ {64, {search_chain, 0, 0, 0}, {0, 0}, 0},
-    /* 4 */ {128, {search_chain, 0, 0, 0}, {0, 0}, 0},
-    /* 5 */ {0, {search_tree, 8, 32, 1}, {4096, 256}, 0},
-    /* 6 */ {0, {search_tree, 16, 64, 1}, {4096, 256}, 0},
-    /* 7 */ {0, {search_tree, 32, 64, 1}, {4096, 256}, 1},
-    /* 8 */ {0, {search_tree, 64, 128, 1}, {8192, 512}, 1},
-    /* 9 */ {0, {search_tree, 256, 512, 1}, {16384, 1024}, 1},
+    /* 1 */ {8, 1, {search_chain, 0, 0, 0}, {0, 0}, 0},
+    /* 2 */ {16, 2, {search_chain, 0, 0, 0}, {0, 0}, 0},
+    /* 3 */ {32, 2, {search_chain, 0, 0, 0}, {0, 0}, 0},
+    /* 4 */ {64, 2, {search_chain, 0, 0, 0}, {0, 0}, 0},
+    /* 5 */ {0, 0, {search_tree, 8, 32, 1}, {4096, 256}, 0},
+    /* 6 */ {0, 0, {search_tree, 16, 64, 1}, {4096, 256}, 0},
+    /* 7 */ {0, 0, {search_tree, 32, 64, 1}, {4096, 256}, 1},
+    /* 8 */ {0, 0, {search_tree, 64, 128, 1}, {8192, 512}, 1},
+    /* 9 */ {0, 0, {search_tree, 256, 512, 1}, {16384, 1024}, 1},
 };
 
 static const struct level_limits *limits_of(const entry_encoder *encoder)
@@ -50,6 +52,8 @@ void entry_encoder_start_level(entry_encoder *encoder, uint32_t size, int level,
     if (lazy(encoder)) {
         finder_reset(&encoder->finder);
         encoder->finder.max_chain = limits_of(encoder)->lazy_chain;
+        for (int i = 0; i < lazy_memory; i++)
+            encoder->found[i].at = UINT32_MAX;
     } else {
         copy_finder_start(&encoder->copies, &limits_of(encoder)->search);
         optimal_parse_start(&encoder->parser, &limits_of(encoder)->plan);
@@ -61,26 +65,6 @@ void entry_encoder_start(entry_encoder *encoder, uint32_t size, byte_sink out)
     entry_encoder_start_level(encoder, size, default_level, out);
 }
 
-/* A copy pays when it costs no more bits than the literals it replaces (one symbol in
- * place of several also keeps the counts of the literals sharper). */
-static int copy_pays(const entry_encoder *encoder, uint32_t distance, uint32_t length)
-{
-    if (length >= 8)
-        return 1;
-    uint32_t literals = 0;
-    for (uint32_t k = 0; k < length; k++)
-        literals += literal_price(&encoder->coder, finder_byte(&encoder->finder, encoder->cursor + k));
-    return copy_price(&encoder->coder, distance, length) <= literals;
-}
-
-static void code_literal_here(entry_encoder *encoder)
-{
-    code_literal(&encoder->coder, finder_byte(&encoder->finder, encoder->cursor));
-    encoder->cursor++;
-}
-
-/* Parses while the bytes held reach far enough ahead, or to the end when finishing: at
- * each position the longest copy is taken unless the next position has a longer one. */
 static uint32_t literals_price(const entry_encoder *encoder, uint32_t from, uint32_t to)
 {
     uint32_t bits = 0;
@@ -89,40 +73,75 @@ static uint32_t literals_price(const entry_encoder *encoder, uint32_t from, uint
     return bits;
 }
 
+/* A copy pays when it costs no more bits than the literals it replaces (one symbol in
+ * place of several also keeps the counts of the literals sharper). */
+static int copy_pays(const entry_encoder *encoder, uint32_t distance, uint32_t length)
+{
+    return length >= 8 || copy_price(&encoder->coder, distance, length) <=
+                              literals_price(encoder, encoder->cursor, encoder->cursor + length);
+}
+
+static void code_literal_here(entry_encoder *encoder)
+{
+    code_literal(&encoder->coder, finder_byte(&encoder->finder, encoder->cursor));
+    encoder->cursor++;
+}
+
+/* The longest copy at pos (length 0 when none), searched once however often the parse
+ * asks. The parse holds longest_copy bytes beyond every position it asks about, so the
+ * answer never depends on how the entry was fed. */
+static const struct found_copy *longest_at(entry_encoder *encoder, uint32_t pos)
+{
+    struct found_copy *found = &encoder->found[pos % lazy_memory];
+    if (found->at != pos) {
+        found->at = pos;
+        found->length = finder_longest(&encoder->finder, pos, longest_copy, &found->distance);
+    }
+    return found;
+}
+
+/* Whether some literals and then the copy found 1 .. lazy_ahead positions on cost fewer
+ * bits than the copy at here, over the bytes either covers, the rest as literals. */
+static int better_copy_ahead(entry_encoder *encoder, const struct found_copy *now)
+{
+    const token_coder *coder = &encoder->coder;
+    const struct found_copy *ahead[lazy_ahead_max + 1];
+    uint32_t here = now->at, end = here + now->length, reach = 0;
+    for (uint32_t k = 1; k <= limits_of(encoder)->lazy_ahead && here + k < encoder->finder.end; k++) {
+        ahead[k] = longest_at(encoder, here + k);
+        if (ahead[k]->length != 0 && here + k + ahead[k]->length > end)
+            end = here + k + ahead[k]->length;
+        reach = k;
+    }
+    uint32_t now_bits = copy_price(coder, now->distance, now->length) +
+                        literals_price(encoder, here + now->length, end);
+    uint32_t prefix = 0;
+    for (uint32_t k = 1; k <= reach; k++) {
+        prefix += literal_price(coder, finder_byte(&encoder->finder, here + k - 1));
+        if (ahead[k]->length == 0)
+            continue;
+        uint32_t ahead_end = here + k + ahead[k]->length;
+        if (prefix + copy_price(coder, ahead[k]->distance, ahead[k]->length) +
+                literals_price(encoder, ahead_end, end) < now_bits)
+            return 1;
+    }
+    return 0;
+}
+
+/* Parses while the bytes held reach far enough ahead, or to the end when finishing: at
+ * each position the longest copy is taken unless a copy a little further on codes the
+ * same bytes in fewer bits, in which case a literal goes first. */
 static void parse_lazy(entry_encoder *encoder, int finishing)
 {
-    match_finder *finder = &encoder->finder;
-    /* The copy found one byte on, kept for when the parse moves there by a literal. */
-    uint32_t found_at = UINT32_MAX, found_length = 0, found_distance = 0;
+    const match_finder *finder = &encoder->finder;
     while (encoder->cursor < finder->end &&
-           (finishing || finder->end - encoder->cursor > longest_copy + 1)) {
-        uint32_t here = encoder->cursor;
-        uint32_t distance = found_distance;
-        uint32_t length = found_length;
-        if (found_at != here)
-            length = finder_longest(finder, here, longest_copy, &distance);
-        if (length != 0 && length < lazy_limit && here + 1 < finder->end) {
-            found_at = here + 1;
-            found_length = finder_longest(finder, found_at, longest_copy, &found_distance);
-            /* A literal and the next copy against this copy, over the bytes either covers,
-             * the rest as literals. */
-            if (found_length != 0) {
-                uint32_t now_end = here + length, later_end = found_at + found_length;
-                uint32_t end = now_end > later_end ? now_end : later_end;
-                uint32_t now = copy_price(&encoder->coder, distance, length) +
-                               literals_price(encoder, now_end, end);
-                uint32_t later = literal_price(&encoder->coder, finder_byte(finder, here)) +
-                                 copy_price(&encoder->coder, found_distance, found_length) +
-                                 literals_price(encoder, later_end, end);
-                if (later < now) {
-                    code_literal_here(encoder);
-                    continue;
-                }
-            }
-        }
-        if (length != 0 && copy_pays(encoder, distance, length)) {
-            code_copy(&encoder->coder, distance, length);
-            encoder->cursor += length;
+           (finishing || finder->end - encoder->cursor > longest_copy + lazy_ahead_max)) {
+        const struct found_copy *now = longest_at(encoder, encoder->cursor);
+        if (now->length != 0 && now->length < lazy_limit && better_copy_ahead(encoder, now)) {
+            code_literal_here(encoder);
+        } else if (now->length != 0 && copy_pays(encoder, now->distance, now->length)) {
+            code_copy(&encoder->coder, now->distance, now->length);
+            encoder->cursor += now->length;
         } else {
             code_literal_here(encoder);
         }

@@ -1,7 +1,8 @@
 /* The encoder of one file entry: a parse over a copy search, coded by the token coder.
  * The level chooses the parse and how hard it looks: levels 1-4 a lazy parse with longer
- * chains as the level rises (4, the default, codes at least as fast as zlib's level 9),
- * 5-9 a parse by price that searches more widely and plans further. Every
+ * chains as the level rises, which from level 2 also weighs the copies two positions on
+ * (4, the default, codes at least as fast as zlib's level 9), 5-9 a parse by price that
+ * searches more widely and plans further. Every
  * level writes the same format; the decoder never knows the level. Streaming: the entry
  * is fed in pieces of any size and memory stays that of this record (about 2 MB;
  * allocate it once, not on the stack). The output is deterministic. */
@@ -23,6 +24,16 @@ QM_BEGIN_DECLS
 #define default_level 4
 #define best_level 9
 
+/* The lazy parse looks at most lazy_ahead_max positions past a copy's start, and keeps
+ * what it found at the last lazy_memory positions. */
+#define lazy_ahead_max 2
+#define lazy_memory 4
+
+struct found_copy {
+    uint32_t at; /* the position, UINT32_MAX for none */
+    uint32_t length, distance;
+};
+
 typedef struct entry_encoder {
     token_coder coder;
     int level;
@@ -30,6 +41,7 @@ typedef struct entry_encoder {
     uint32_t fed;    /* bytes fed so far */
     uint32_t cursor; /* the next position to parse */
     match_finder finder;          /* the lazy parse's search (levels 1-4) */
+    struct found_copy found[lazy_memory];
     struct copy_finder copies;    /* the price parse's search and plans (levels 5-9) */
     struct optimal_parser parser;
     struct parse_step steps[parse_horizon_max];
