@@ -25,7 +25,7 @@ namespace {
 typedef std::vector<uint8_t> bytes;
 
 // Deeper than the best level searches; deeper still finds nothing that changes the figure.
-const match_limits thorough = {search_tree, 1024, 1024, 1};
+const match_limits thorough = {search_tree, 1024, 1024, 2};
 
 // Every length of a copy is tried up to this one, and the whole copy beyond it: on this
 // corpus trying every length of the long copies too gives the same sizes, far slower.

@@ -192,13 +192,15 @@ static int search_tree_at(struct copy_finder *finder, uint32_t pos, uint32_t lim
     return count;
 }
 
+/* Enters pos into the tables of the last place of each byte pair and triple that the
+ * limits ask for. */
 static void enter_short(struct copy_finder *finder, uint32_t pos, uint32_t limit)
 {
     const uint8_t *cur = window_at(finder, pos);
     uint32_t tick = finder->origin + pos;
-    if (limit >= 2)
+    if (limit >= 2 && finder->limits.shortest <= 2)
         finder->head2[hash2(cur)] = tick;
-    if (limit >= 3)
+    if (limit >= 3 && finder->limits.shortest <= 3)
         finder->head3[hash3(cur)] = tick;
 }
 
@@ -211,8 +213,7 @@ void skip_copies(struct copy_finder *finder, uint32_t pos)
         from = pos - window_history;
     for (uint32_t p = from; p < pos; p++) {
         uint32_t limit = finder->end - p;
-        if (finder->limits.short_copies)
-            enter_short(finder, p, limit);
+        enter_short(finder, p, limit);
         if (limit < 4)
             continue;
         if (finder->limits.method == search_tree)
@@ -224,12 +225,28 @@ void skip_copies(struct copy_finder *finder, uint32_t pos)
         finder->next_insert = pos;
 }
 
+/* The last place in slot, a table entry for the bytes at pos, as a copy when it agrees
+ * in shortest bytes or more and none found so far is as long; pos takes the slot. */
+static int try_last_place(struct copy_finder *finder, uint32_t *slot, uint32_t pos, uint32_t limit,
+                          uint32_t shortest, struct match *out, int count, uint32_t *best)
+{
+    uint32_t tick = finder->origin + pos;
+    uint32_t candidate = *slot;
+    *slot = tick;
+    if (*best < shortest && reachable(reach_of(finder, pos), tick, candidate)) {
+        uint32_t length = extend(window_at(finder, candidate - finder->origin), window_at(finder, pos), 0, limit);
+        if (length >= shortest) {
+            count = record(out, count, length, tick - candidate);
+            *best = length;
+        }
+    }
+    return count;
+}
+
 int find_copies(struct copy_finder *finder, uint32_t pos, uint32_t max_length,
                  struct match *out)
 {
     const uint8_t *cur = window_at(finder, pos);
-    uint32_t tick = finder->origin + pos;
-    uint32_t reach = reach_of(finder, pos);
     uint32_t available = finder->end - pos;
     uint32_t limit = max_length < available ? max_length : available;
     uint32_t best = 1;
@@ -238,30 +255,10 @@ int find_copies(struct copy_finder *finder, uint32_t pos, uint32_t max_length,
     finder->next_insert = pos + 1;
     if (limit < 2)
         return 0;
-    if (finder->limits.short_copies) {
-        uint32_t *pair = &finder->head2[hash2(cur)];
-        uint32_t candidate = *pair;
-        *pair = tick;
-        if (reachable(reach, tick, candidate)) {
-            uint32_t length = extend(window_at(finder, candidate - finder->origin), cur, 0, limit);
-            if (length >= 2) {
-                count = record(out, count, length, tick - candidate);
-                best = length;
-            }
-        }
-        if (limit >= 3) {
-            uint32_t *triple = &finder->head3[hash3(cur)];
-            candidate = *triple;
-            *triple = tick;
-            if (best < 3 && reachable(reach, tick, candidate)) {
-                uint32_t length = extend(window_at(finder, candidate - finder->origin), cur, 0, limit);
-                if (length >= 3) {
-                    count = record(out, count, length, tick - candidate);
-                    best = length;
-                }
-            }
-        }
-    }
+    if (finder->limits.shortest <= 2)
+        count = try_last_place(finder, &finder->head2[hash2(cur)], pos, limit, 2, out, count, &best);
+    if (finder->limits.shortest <= 3 && limit >= 3)
+        count = try_last_place(finder, &finder->head3[hash3(cur)], pos, limit, 3, out, count, &best);
     if (available >= 4) {
         if (best < 3)
             best = 3;

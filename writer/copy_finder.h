@@ -40,7 +40,7 @@ struct match_limits {
     enum match_method method;
     uint32_t depth;              /* earlier positions tried per search */
     uint32_t nice_length;        /* a copy this long ends the search */
-    int short_copies;            /* also look for copies of 2 and 3 bytes */
+    uint32_t shortest;           /* the shortest copy looked for: 2, 3 or 4 */
 };
 
 struct copy_finder {

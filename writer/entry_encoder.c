@@ -21,11 +21,11 @@ static const struct level_limits levels[best_level] = {
     /* 2 */ {16, 2, {search_chain, 0, 0, 0}, {0, 0}, 0},
     /* 3 */ {32, 2, {search_chain, 0, 0, 0}, {0, 0}, 0},
     /* 4 */ {64, 2, {search_chain, 0, 0, 0}, {0, 0}, 0},
-    /* 5 */ {0, 0, {search_tree, 8, 32, 1}, {4096, 256}, 0},
-    /* 6 */ {0, 0, {search_tree, 16, 64, 1}, {4096, 256}, 0},
-    /* 7 */ {0, 0, {search_tree, 32, 64, 1}, {4096, 256}, 1},
-    /* 8 */ {0, 0, {search_tree, 64, 128, 1}, {8192, 512}, 1},
-    /* 9 */ {0, 0, {search_tree, 256, 512, 1}, {16384, 1024}, 1},
+    /* 5 */ {0, 0, {search_tree, 8, 32, 3}, {4096, 256}, 0},
+    /* 6 */ {0, 0, {search_tree, 16, 64, 3}, {4096, 256}, 0},
+    /* 7 */ {0, 0, {search_tree, 32, 64, 3}, {4096, 256}, 1},
+    /* 8 */ {0, 0, {search_tree, 64, 128, 3}, {8192, 512}, 1},
+    /* 9 */ {0, 0, {search_tree, 256, 512, 2}, {16384, 1024}, 1},
 };
 
 static const struct level_limits *limits_of(const entry_encoder *encoder)

@@ -101,8 +101,8 @@ TEST(optimal_parse, steps_rebuild_the_input_at_every_search)
 {
     const bytes data = varied_data(300000);
     const match_limits limits[] = {
-        {search_chain, 1, 8, 0}, {search_chain, 8, 32, 1}, {search_tree, 32, 64, 1},
-        {search_tree, 4096, 1024, 1}};
+        {search_chain, 1, 8, 4}, {search_chain, 8, 32, 2}, {search_tree, 32, 64, 3},
+        {search_tree, 4096, 1024, 2}};
     for (const auto &l : limits) {
         std::vector<parse_step> steps = parse(data, l, 4096, 6, 3);
         size_t copies = 0, far = 0;
@@ -119,7 +119,7 @@ TEST(optimal_parse, steps_rebuild_the_input_at_every_search)
 
 TEST(optimal_parse, small_inputs_and_plan_sizes)
 {
-    const match_limits limits = {search_tree, 64, 64, 1};
+    const match_limits limits = {search_tree, 64, 64, 2};
     for (size_t size : {0, 1, 2, 3, 17, 1000}) {
         bytes data(size, 'x');
         std::vector<parse_step> steps = parse(data, limits, 256, 8, 8);
@@ -137,7 +137,7 @@ TEST(optimal_parse, short_copies_pay_only_against_dear_literals)
         data.push_back((uint8_t)(0x80 + i));
     data.push_back('a');
     data.push_back('b');
-    const match_limits limits = {search_tree, 64, 64, 1};
+    const match_limits limits = {search_tree, 64, 64, 2};
     auto copies = [](const std::vector<parse_step> &steps) {
         size_t n = 0;
         for (const auto &s : steps)
@@ -159,7 +159,7 @@ TEST(optimal_parse, longer_copies_are_cut_where_the_ternary_number_grows)
     bytes data = head;
     data.push_back('#');
     data.insert(data.end(), head.begin(), head.end());
-    const match_limits limits = {search_tree, 64, 64, 1};
+    const match_limits limits = {search_tree, 64, 64, 2};
     std::vector<parse_step> cheap = parse(data, limits, 256, 2, 2);
     ASSERT_GE(cheap.size(), 2u);
     EXPECT_EQ(cheap[cheap.size() - 2].length + cheap.back().length, 18u);
