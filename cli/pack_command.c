@@ -56,7 +56,7 @@ static const char pack_help[] =
     "                          code page 932)\n"
     "  -1 ... -9               how hard to compress: -1 fastest, -9 smallest; the\n"
     "                          default -4 packs faster than zlib's level 9, -9 takes\n"
-    "                          about five times as long for about 1.5% less. Every\n"
+    "                          about five times as long for about 1% less. Every\n"
     "                          level extracts with the same program\n"
     "  --fast, --best          the same as -1 and -9\n"
     "\n"
