@@ -3,6 +3,7 @@
  * (fast) or a binary tree of the window's suffixes (thorough). */
 #include "writer/copy_finder.h"
 #include <string.h>
+#include "writer/common_length.h"
 
 enum { tick_restart = 1u << 30, tree_mask = tree_size - 1 };
 
@@ -60,30 +61,6 @@ void copy_finder_append(struct copy_finder *finder, const uint8_t *bytes, uint32
     finder->end += count;
 }
 
-/* How far a and b agree from length on, up to limit; eight bytes at a time while it can. */
-static uint32_t extend(const uint8_t *a, const uint8_t *b, uint32_t length, uint32_t limit)
-{
-    while (length + 8 <= limit) {
-        uint64_t x, y;
-        memcpy(&x, a + length, 8);
-        memcpy(&y, b + length, 8);
-        if (x != y) {
-            uint64_t diff = x ^ y;
-            /* The first differing byte is the lowest one on a little-endian machine and
-             * the highest on a big-endian one. */
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-            return length + (uint32_t)__builtin_clzll(diff) / 8;
-#else
-            return length + (uint32_t)__builtin_ctzll(diff) / 8;
-#endif
-        }
-        length += 8;
-    }
-    while (length < limit && a[length] == b[length])
-        length++;
-    return length;
-}
-
 /* Adds a copy longer than every one before it. Those at the same step of distance or
  * further back cost at least as much for every length they offer and are dropped, so
  * the list keeps lengths and steps rising: at most one copy per step. */
@@ -129,7 +106,7 @@ static int search_chain_at(struct copy_finder *finder, uint32_t pos, uint32_t li
          depth--) {
         const uint8_t *earlier = window_at(finder, candidate - finder->origin);
         if (earlier[best] == cur[best] && read32(earlier) == read32(cur)) {
-            uint32_t length = extend(earlier, cur, 4, limit);
+            uint32_t length = common_length(earlier, cur, 4, limit);
             if (length > best) {
                 count = record(raw, count, length, tick - candidate);
                 best = length;
@@ -165,11 +142,11 @@ static int search_tree_at(struct copy_finder *finder, uint32_t pos, uint32_t lim
         const uint8_t *earlier = window_at(finder, candidate - finder->origin);
         uint32_t *node = &finder->link[2 * (candidate & tree_mask)];
         uint32_t length = smaller_length < larger_length ? smaller_length : larger_length;
-        length = extend(earlier, cur, length, cut);
+        length = common_length(earlier, cur, length, cut);
         if (report && length > best) {
             best = length;
             if (length == cut)
-                best = extend(earlier, cur, length, limit);
+                best = common_length(earlier, cur, length, limit);
             count = record(raw, count, best, tick - candidate);
         }
         if (length == cut) {
@@ -234,7 +211,7 @@ static int try_last_place(struct copy_finder *finder, uint32_t *slot, uint32_t p
     uint32_t candidate = *slot;
     *slot = tick;
     if (*best < shortest && reachable(reach_of(finder, pos), tick, candidate)) {
-        uint32_t length = extend(window_at(finder, candidate - finder->origin), window_at(finder, pos), 0, limit);
+        uint32_t length = common_length(window_at(finder, candidate - finder->origin), window_at(finder, pos), 0, limit);
         if (length >= shortest) {
             count = record(out, count, length, tick - candidate);
             *best = length;

@@ -1,5 +1,6 @@
 #include "writer/match_finder.h"
 #include <string.h>
+#include "writer/common_length.h"
 
 #define shortest_found 3
 #define default_chain 256
@@ -68,9 +69,7 @@ uint32_t finder_longest(match_finder *finder, uint32_t position, uint32_t max_le
             break;
         const uint8_t *there = finder->data + (candidate - finder->base);
         if (there[best] == here[best]) {
-            uint32_t n = 0;
-            while (n < max_length && there[n] == here[n])
-                n++;
+            uint32_t n = common_length(there, here, 0, max_length);
             if (n > best) {
                 best = n;
                 *distance = position - candidate;
