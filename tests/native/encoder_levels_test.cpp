@@ -71,6 +71,18 @@ TEST(encoder_levels, higher_levels_code_smaller)
     EXPECT_LE(best, standard);
 }
 
+TEST(encoder_levels, from_level_2_literals_may_go_before_a_longer_copy_two_bytes_on)
+{
+    // At the last "ed\ndisturbing" the copy of "ed\ndist" and then one of "urbing" cost
+    // more than the literals "e" and "d" and one copy of "\ndisturbing"; level 1 looks
+    // only one byte on, where "d\ndist" is no longer.
+    const std::string text = "ed\ndist|\ndisturbing|ed\ndisturbing";
+    const bytes data(text.begin(), text.end());
+    bytes one_ahead = encode(data, 0, 1), two_ahead = encode(data, 0, 2);
+    EXPECT_TRUE(decoded(two_ahead, data.size()) == data);
+    EXPECT_LT(two_ahead.size(), one_ahead.size());
+}
+
 TEST(encoder_levels, levels_out_of_range_are_brought_in)
 {
     bytes data = mixed_data(5000, 4);
