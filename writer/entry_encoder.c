@@ -1,5 +1,8 @@
 #include "writer/entry_encoder.h"
 
+/* The positions a lazy parse asks about must not share a place in its memory. */
+_Static_assert(lazy_memory > lazy_ahead_max, "lazy_memory holds a copy's start and the positions after it");
+
 /* A copy found this long is taken without looking further. */
 #define lazy_limit 64
 
@@ -137,9 +140,8 @@ static void parse_lazy(entry_encoder *encoder, int finishing)
     while (encoder->cursor < finder->end &&
            (finishing || finder->end - encoder->cursor > longest_copy + lazy_ahead_max)) {
         const struct found_copy *now = longest_at(encoder, encoder->cursor);
-        if (now->length != 0 && now->length < lazy_limit && better_copy_ahead(encoder, now)) {
-            code_literal_here(encoder);
-        } else if (now->length != 0 && copy_pays(encoder, now->distance, now->length)) {
+        if (now->length != 0 && !(now->length < lazy_limit && better_copy_ahead(encoder, now)) &&
+            copy_pays(encoder, now->distance, now->length)) {
             code_copy(&encoder->coder, now->distance, now->length);
             encoder->cursor += now->length;
         } else {
