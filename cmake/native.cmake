@@ -2,7 +2,6 @@
 # writer, the command line tool, the tests and the benchmarks. The two stubs are built
 # by configuring this tree again with a mingw-w64 toolchain, once per architecture.
 
-enable_language(CXX)
 include(ExternalProject)
 option(QM_BUILD_STUBS "build the Windows stubs with mingw-w64" ON)
 option(QM_BUILD_TESTS "build the native tests" ON)

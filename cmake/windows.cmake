@@ -15,7 +15,9 @@ else()
 endif()
 # No C runtime and no C++ runtime: the stub brings its own entry and its few memory
 # helpers, and imports only system DLLs. libgcc supplies 64-bit arithmetic on i686.
+# Freestanding C++: no exceptions, no RTTI, no guards around local statics.
 target_compile_options(stub_image PRIVATE -Os -ffunction-sections
+  -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident -fno-stack-protector
   -fno-builtin -fno-tree-loop-distribute-patterns)
 target_link_options(stub_image PRIVATE -nostdlib -nostartfiles -s -Wl,--gc-sections
@@ -30,7 +32,7 @@ add_custom_command(TARGET stub_image POST_BUILD
   VERBATIM)
 
 # Win32 test programs (the driver and the platform checks): ordinary console programs.
-file(GLOB wine_programs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.c)
+file(GLOB wine_programs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
 if(QM_BUILD_WINE_TESTS)
   qm_sources(win32_fileio_sources win32 fileio)
   add_library(qm_win32_fileio STATIC ${win32_fileio_sources})

@@ -53,7 +53,7 @@ TEST(archive_writer, name_parts_windows_cannot_hold_are_refused)
         EXPECT_EQ(stored_name_part(part, out, sizeof out, why, sizeof why), 1) << part;
     }
     char out[1024], why[200];
-    ASSERT_EQ(stored_name_part(u8"表.txt", out, sizeof out, why, sizeof why), 0);
+    ASSERT_EQ(stored_name_part(utf8(u8"表.txt").c_str(), out, sizeof out, why, sizeof why), 0);
     EXPECT_STREQ(out, "\x95\x5C.txt");
 }
 
@@ -99,10 +99,10 @@ TEST_F(pack_round_trip, every_folder_file_and_time_comes_back)
     bytes large(200000);
     for (size_t i = 0; i < large.size(); i++)
         large[i] = (uint8_t)((i * 7) ^ (i >> 9));
-    dir.write(u8"src/表/中.txt", {'a'});
-    dir.write(u8"src/表/中2.txt", {});
+    dir.write(utf8(u8"src/表/中.txt"), {'a'});
+    dir.write(utf8(u8"src/表/中2.txt"), {});
     dir.write("src/large.bin", large);
-    mkdir(dir.at(u8"src/空").c_str(), 0777);
+    mkdir(dir.at(utf8(u8"src/空")).c_str(), 0777);
     struct timespec times[2] = {{1300000000, 123456700}, {1400000000, 765432100}};
     ASSERT_EQ(utimensat(AT_FDCWD, dir.at("src/large.bin").c_str(), times, 0), 0);
     for (const std::string &password : {std::string(), std::string("pass")}) {
@@ -115,9 +115,9 @@ TEST_F(pack_round_trip, every_folder_file_and_time_comes_back)
         EXPECT_EQ(st.st_mtim.tv_sec, 1400000000);
         EXPECT_EQ(st.st_mtim.tv_nsec, 765432100);
         EXPECT_EQ(dir.read("out/large.bin"), large);
-        EXPECT_EQ(dir.read(u8"out/表/中.txt"), bytes{'a'});
-        EXPECT_TRUE(dir.exists(u8"out/表/中2.txt"));
-        EXPECT_TRUE(dir.exists(u8"out/空"));
+        EXPECT_EQ(dir.read(utf8(u8"out/表/中.txt")), bytes{'a'});
+        EXPECT_TRUE(dir.exists(utf8(u8"out/表/中2.txt")));
+        EXPECT_TRUE(dir.exists(utf8(u8"out/空")));
         EXPECT_EQ(host_record.boxes, 0);
         std::filesystem::remove_all(dir.at("out"));
         TearDown();

@@ -110,7 +110,7 @@ TEST_F(dest_paths_test, create_folder_path_probes_each_prefix_once_shallowest_fi
         EXPECT_EQ(probes, c.probed) << c.path;
     }
     EXPECT_TRUE(is_folder("C:/dest/a/b"));
-    EXPECT_TRUE(is_folder(u8"C:/表/x")); // on disk the name is UTF-8
+    EXPECT_TRUE(is_folder(utf8(u8"C:/表/x"))); // on disk the name is UTF-8
     EXPECT_FALSE(is_folder("C:/\x95")); // the lead byte alone never became a folder
     EXPECT_TRUE(is_folder("a/b"));
 }

@@ -158,7 +158,8 @@ TEST(optimal_parse, longer_copies_are_cut_where_the_ternary_number_grows)
         head.push_back((uint8_t)('a' + i));
     bytes data = head;
     data.push_back('#');
-    data.insert(data.end(), head.begin(), head.end());
+    for (uint8_t b : head)
+        data.push_back(b);
     const match_limits limits = {search_tree, 64, 64, 2};
     std::vector<parse_step> cheap = parse(data, limits, 256, 2, 2);
     ASSERT_GE(cheap.size(), 2u);

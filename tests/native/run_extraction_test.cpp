@@ -119,8 +119,8 @@ TEST_F(run_extraction_test, names_folders_sizes_and_times)
     EXPECT_EQ(got("abx"), text("aaaa"));
     EXPECT_EQ(got("abxy"), bytes{});
     EXPECT_EQ(got("b."), text("dot"));
-    EXPECT_EQ(got(u8"表/f"), text("in 表"));
-    EXPECT_TRUE(exists(u8"表/空"));
+    EXPECT_EQ(got(utf8(u8"表/f")), text("in 表"));
+    EXPECT_TRUE(exists(utf8(u8"表/空")));
     EXPECT_TRUE(exists("last"));
     // Two lines per file entry; the folder entries after the last file left it alone.
     EXPECT_EQ(host_record.progress_updates, 10);

@@ -8,6 +8,13 @@
 
 typedef std::vector<uint8_t> bytes;
 
+/* A UTF-8 literal (u8"...") as the name the file system sees, whatever the compiler's
+ * character set for plain literals. */
+inline std::string utf8(const char8_t *text)
+{
+    return reinterpret_cast<const char *>(text);
+}
+
 class temp_folder {
 public:
     temp_folder();

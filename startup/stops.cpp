@@ -3,7 +3,7 @@
 #include "extract/output_file.h"
 #include "startup/host.h"
 
-static _Noreturn void stop_with_error(const char *text)
+[[noreturn]] static void stop_with_error(const char *text)
 {
     host_message_box(owner_main_window, text, box_icon_error | box_ok);
     fatal_stop();

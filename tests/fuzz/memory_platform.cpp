@@ -96,7 +96,7 @@ static int set_size(memory_node *node, uint32_t size)
         uint32_t capacity = node->capacity ? node->capacity : 256;
         while (capacity < size)
             capacity *= 2;
-        uint8_t *grown = realloc(node->data, capacity);
+        uint8_t *grown = static_cast<uint8_t *>(realloc(node->data, capacity));
         if (grown == 0)
             return 0;
         node->data = grown;

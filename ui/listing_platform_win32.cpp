@@ -19,12 +19,13 @@ enum list_operation {
     list_operations
 };
 
-/* The same operation is a different message for a list box and a combo box. */
+/* The same operation is a different message for a list box (folder_list) and a combo box
+ * (drive_list). */
 static const UINT list_messages[2][list_operations] = {
-    [folder_list] = {LB_GETCOUNT, LB_DELETESTRING, LB_INSERTSTRING, LB_SETITEMDATA, LB_SETCURSEL,
-                     LB_GETCURSEL, LB_GETTEXTLEN, LB_GETTEXT, LB_GETITEMDATA},
-    [drive_list] = {CB_GETCOUNT, CB_DELETESTRING, CB_ADDSTRING, CB_SETITEMDATA, CB_SETCURSEL,
-                    CB_GETCURSEL, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_GETITEMDATA},
+    {LB_GETCOUNT, LB_DELETESTRING, LB_INSERTSTRING, LB_SETITEMDATA, LB_SETCURSEL,
+     LB_GETCURSEL, LB_GETTEXTLEN, LB_GETTEXT, LB_GETITEMDATA},
+    {CB_GETCOUNT, CB_DELETESTRING, CB_ADDSTRING, CB_SETITEMDATA, CB_SETCURSEL,
+     CB_GETCURSEL, CB_GETLBTEXTLEN, CB_GETLBTEXT, CB_GETITEMDATA},
 };
 
 static LRESULT send_list(enum list_control list, enum list_operation operation, WPARAM wparam, LPARAM lparam)

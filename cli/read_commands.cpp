@@ -1,6 +1,5 @@
 /* list, test and extract: the stub's own start-up, stream, decoder and extraction run,
  * over the POSIX backend and the tool's host. */
-#define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>

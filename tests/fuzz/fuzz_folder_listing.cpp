@@ -156,7 +156,7 @@ static void check_folder(const char *folder)
         abort(); /* a path without its end */
 }
 
-int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     field_count = 0;
     size_t start = 0;

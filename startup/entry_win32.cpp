@@ -6,7 +6,7 @@
 void set_up_windows(void);
 void load_folder_bitmaps(void);
 
-void stub_entry(void)
+extern "C" void stub_entry(void)
 {
     program_instance = GetModuleHandleA(NULL);
     set_up_windows();

@@ -120,7 +120,7 @@ static HWND find_window(const char *class_name, int visible_only)
 
 static int window_exists(void *class_name)
 {
-    return find_window(class_name, 0) != NULL;
+    return find_window(static_cast<const char *>(class_name), 0) != NULL;
 }
 
 static HWND window_of(const char *class_name)
@@ -137,7 +137,7 @@ struct control_search {
 
 static int control_exists(void *parameter)
 {
-    struct control_search *search = parameter;
+    struct control_search *search = static_cast<struct control_search *>(parameter);
     return GetDlgItem(search->window, search->id) != NULL;
 }
 
@@ -174,7 +174,7 @@ struct expectation {
 
 static int text_matches(void *parameter)
 {
-    struct expectation *e = parameter;
+    struct expectation *e = static_cast<struct expectation *>(parameter);
     char actual[text_limit];
     int length = text_of(e->window, actual);
     if (e->prefix_only)
@@ -184,20 +184,20 @@ static int text_matches(void *parameter)
 
 static int enabled_matches(void *parameter)
 {
-    struct expectation *e = parameter;
+    struct expectation *e = static_cast<struct expectation *>(parameter);
     return !IsWindowEnabled(e->window) == !e->value;
 }
 
 /* A control's own visibility bit: its parent may still be hidden. */
 static int shown_matches(void *parameter)
 {
-    struct expectation *e = parameter;
+    struct expectation *e = static_cast<struct expectation *>(parameter);
     return !(GetWindowLongA(e->window, GWL_STYLE) & WS_VISIBLE) == !e->value;
 }
 
 static int visible_matches(void *parameter)
 {
-    struct expectation *e = parameter;
+    struct expectation *e = static_cast<struct expectation *>(parameter);
     return (find_window(e->class_name, 1) != NULL) == (e->value != 0);
 }
 
@@ -416,7 +416,7 @@ struct list_expectation {
 
 static int items_match(void *parameter)
 {
-    struct list_expectation *e = parameter;
+    struct list_expectation *e = static_cast<struct list_expectation *>(parameter);
     if (send_list(e->control, list_count, 0, 0) != e->count)
         return 0;
     for (int i = 0; i < e->count; i++) {
@@ -442,7 +442,7 @@ static void print_items(HWND control)
 
 static int selection_matches(void *parameter)
 {
-    struct expectation *e = parameter;
+    struct expectation *e = static_cast<struct expectation *>(parameter);
     return send_list(e->window, list_selection, 0, 0) == e->value;
 }
 
@@ -489,7 +489,7 @@ static void write_screenshot(const char *path)
             break;
     }
     DeleteObject(earlier);
-    BITMAPFILEHEADER file = {0x4D42, sizeof file + sizeof info + size, 0, 0, sizeof file + sizeof info};
+    BITMAPFILEHEADER file = {0x4D42, (DWORD)(sizeof file + sizeof info + size), 0, 0, sizeof file + sizeof info};
     FILE *out = fopen(path, "wb");
     if (out == NULL || fwrite(&file, sizeof file, 1, out) != 1 || fwrite(&info, sizeof info, 1, out) != 1 ||
         fwrite(pixels, 1, size, out) != size || fclose(out) != 0)
@@ -503,7 +503,7 @@ static void start_program(const char *path, const char *folder)
 {
     char command[MAX_PATH + 3];
     snprintf(command, sizeof command, "\"%s\"", path);
-    STARTUPINFOA startup = {0};
+    STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     if (!CreateProcessA(path, command, NULL, NULL, FALSE, 0, NULL, folder, &startup, &child))
         fail("cannot start %s in %s: error %lu", path, folder, GetLastError());
@@ -524,7 +524,7 @@ static void expect_exit(int code)
 
 static int focus_matches(void *window)
 {
-    GUITHREADINFO info = {0};
+    GUITHREADINFO info = {};
     info.cbSize = sizeof info;
     return GetGUIThreadInfo(child.dwThreadId, &info) && info.hwndFocus == (HWND)window;
 }
@@ -624,7 +624,7 @@ static void run_command(int argc, char **argv)
         need(2, "CLASS ID");
         HWND control = control_of(argv[1], argv[2]);
         if (!wait_until(focus_matches, control)) {
-            GUITHREADINFO info = {0};
+            GUITHREADINFO info = {};
             char focus[64] = "none", active[64] = "none";
             info.cbSize = sizeof info;
             GetGUIThreadInfo(child.dwThreadId, &info);

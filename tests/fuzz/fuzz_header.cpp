@@ -25,7 +25,7 @@ static void check(void *argument)
     check_password((const char *)input + input_size - n, (uint32_t)n);
 }
 
-int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     input = data;
     input_size = size;

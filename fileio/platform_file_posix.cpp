@@ -1,6 +1,5 @@
 /* The file platform over POSIX. Names arrive as code page 932 bytes with backslashes and
  * are opened as UTF-8 names with slashes; a name that has no UTF-8 form fails with EILSEQ. */
-#define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>

@@ -43,7 +43,7 @@ static void try_copies(struct optimal_parser *parser, uint32_t k, uint32_t room,
                        const struct match *items, int count, uint32_t here,
                        const token_coder *coder)
 {
-    struct plan_node *node = parser->node + k;
+    auto *node = parser->node + k;
     uint32_t length = shortest_copy_length;
     for (int i = 0; i < count; i++) {
         uint32_t distance = items[i].distance;

@@ -1,7 +1,7 @@
 #include "writer/entry_encoder.h"
 
 /* The positions a lazy parse asks about must not share a place in its memory. */
-_Static_assert(lazy_memory > lazy_ahead_max, "lazy_memory holds a copy's start and the positions after it");
+static_assert(lazy_memory > lazy_ahead_max, "lazy_memory holds a copy's start and the positions after it");
 
 /* A copy found this long is taken without looking further. */
 #define lazy_limit 64

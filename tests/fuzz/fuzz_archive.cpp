@@ -59,7 +59,7 @@ static void extract(void *argument)
     run_extraction(destination);
 }
 
-int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
@@ -73,7 +73,7 @@ int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     put_program_file(data + 1, size - 1, 1);
     uint32_t before_size = 0;
     const uint8_t *before = memory_file(fuzz_program_name, &before_size);
-    uint8_t *copy = malloc(before_size);
+    uint8_t *copy = static_cast<uint8_t *>(malloc(before_size));
     memcpy(copy, before, before_size);
 
     /* Answers to the overwrite questions: two bits each, Yes, No, Cancel, Yes. */

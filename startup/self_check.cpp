@@ -7,7 +7,7 @@
 file_record archive_file;
 int32_t expected_size;
 
-static _Noreturn void refuse_size(const char *text)
+[[noreturn]] static void refuse_size(const char *text)
 {
     host_message_box(owner_none, text, box_icon_error | box_ok);
     close_file(&archive_file);

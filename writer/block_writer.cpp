@@ -47,7 +47,7 @@ void block_writer_put(block_writer *writer, const uint8_t *bytes, size_t count)
 
 static void put_into_blocks(void *context, const uint8_t *bytes, size_t count)
 {
-    block_writer_put(context, bytes, count);
+    block_writer_put(static_cast<block_writer *>(context), bytes, count);
 }
 
 byte_sink block_writer_sink(block_writer *writer)

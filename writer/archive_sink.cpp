@@ -57,7 +57,7 @@ int sink_begin(int fd, const char *message, const char *run_after, const char *p
     out_error = 0;
     out_used = 0;
     out_length = (uint64_t)archive_offset;
-    if (encoder == NULL && (encoder = malloc(sizeof *encoder)) == NULL) {
+    if (encoder == NULL && (encoder = static_cast<entry_encoder *>(malloc(sizeof *encoder))) == NULL) {
         out_error = ENOMEM;
         return 0;
     }

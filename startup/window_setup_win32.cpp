@@ -15,7 +15,7 @@ LRESULT CALLBACK progress_window_procedure(HWND window, UINT message, WPARAM wpa
  * the program without a word. */
 static void register_secondary_class(const char *name, WNDPROC procedure)
 {
-    WNDCLASSA secondary = {0};
+    WNDCLASSA secondary = {};
     secondary.lpfnWndProc = procedure;
     secondary.hInstance = program_instance;
     secondary.hIcon = LoadIconA(program_instance, "main_icon");
@@ -38,7 +38,7 @@ static HWND make_centred_window(const char *class_name, const char *text, const 
 
 void set_up_windows(void)
 {
-    WNDCLASSEXA main_class = {0};
+    WNDCLASSEXA main_class = {};
     main_class.cbSize = sizeof main_class;
     main_class.lpfnWndProc = main_window_procedure;
     main_class.hInstance = program_instance;

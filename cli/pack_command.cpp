@@ -74,7 +74,7 @@ static int message_text_of(const char *utf8, size_t length, char *out, size_t ou
         utf8 += 3;
         length -= 3;
     }
-    char *lines = malloc(2 * length + 1);
+    char *lines = static_cast<char *>(malloc(2 * length + 1));
     if (lines == NULL)
         return exit_failure;
     size_t n = 0;
@@ -156,7 +156,7 @@ int command_pack(int argc, char **argv)
     const char *output = NULL, *stub = NULL, *message_arg = NULL, *message_file = NULL;
     const char *run_after_arg = NULL, *password_arg = NULL, *value;
     int level = 0;
-    const char **sources = calloc((size_t)argc + 1, sizeof *sources);
+    const char **sources = static_cast<const char **>(calloc((size_t)argc + 1, sizeof *sources));
     int source_count = 0;
     option_cursor c = {argc, argv, 1, pack_help, 0};
     while (c.at < c.argc) {

@@ -2,7 +2,6 @@
  * bytewise so that the same tree always gives the same bytes, and every name is checked
  * and converted; only then is the output written, to a temporary file that is renamed
  * into place when complete. Files are read and coded in pieces, never held whole. */
-#define _GNU_SOURCE
 #include "writer/archive_writer.h"
 #include <dirent.h>
 #include <errno.h>
@@ -105,7 +104,7 @@ static int add_entry(pack_state *s, const char *path, const char *name, const st
 {
     if (s->count == s->capacity) {
         size_t capacity = s->capacity ? 2 * s->capacity : 64;
-        pack_entry *grown = realloc(s->entries, capacity * sizeof *grown);
+        pack_entry *grown = static_cast<pack_entry *>(realloc(s->entries, capacity * sizeof *grown));
         if (grown == NULL)
             return fail(s, "out of memory");
         s->entries = grown;
@@ -197,7 +196,7 @@ static int walk_folder(pack_state *s, const char *path, const char *prefix)
             continue;
         if (count == capacity) {
             capacity = capacity ? 2 * capacity : 32;
-            char **grown = realloc(names, capacity * sizeof *grown);
+            char **grown = static_cast<char **>(realloc(names, capacity * sizeof *grown));
             if (grown == NULL) {
                 code = fail(s, "out of memory");
                 break;
@@ -264,7 +263,7 @@ static int by_name(const void *a, const void *b)
 /* Two sources may give one name (two files of one name, or a file and a folder's part). */
 static int find_twins(pack_state *s)
 {
-    pack_entry **order = malloc((s->count + 1) * sizeof *order);
+    pack_entry **order = static_cast<pack_entry **>(malloc((s->count + 1) * sizeof *order));
     if (order == NULL)
         return fail(s, "out of memory");
     for (size_t i = 0; i < s->count; i++)

@@ -1,7 +1,6 @@
 /* Packs the corpus with the archive writer and compresses the same files with zlib level 9
  * (raw deflate, windowBits 13 and 15), all in one run: prints the sizes and the packing
  * time as ratios to zlib. Usage: pack_bench [CORPUS]. */
-#define _GNU_SOURCE
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -29,7 +28,7 @@ static int collect(const char *path, const struct stat *st, int kind, struct FTW
     (void)st;
     (void)ftw;
     if (kind == FTW_F) {
-        files = realloc(files, (file_count + 1) * sizeof *files);
+        files = static_cast<char **>(realloc(files, (file_count + 1) * sizeof *files));
         files[file_count++] = strdup(path);
     }
     return 0;
@@ -43,7 +42,7 @@ static unsigned char *read_whole(const char *path, size_t *size)
     fseek(f, 0, SEEK_END);
     *size = (size_t)ftell(f);
     fseek(f, 0, SEEK_SET);
-    unsigned char *data = malloc(*size + 1);
+    unsigned char *data = static_cast<unsigned char *>(malloc(*size + 1));
     if (fread(data, 1, *size, f) != *size) {
         free(data);
         data = NULL;
@@ -68,7 +67,7 @@ static uint64_t deflate_all(int window_bits, uint64_t *input)
         memset(&z, 0, sizeof z);
         deflateInit2(&z, 9, Z_DEFLATED, -window_bits, 9, Z_DEFAULT_STRATEGY);
         uLong bound = deflateBound(&z, (uLong)size);
-        unsigned char *out = malloc(bound);
+        unsigned char *out = static_cast<unsigned char *>(malloc(bound));
         z.next_in = data;
         z.avail_in = (uInt)size;
         z.next_out = out;

@@ -48,7 +48,7 @@ static DWORD size_on_disk(const char *path)
 
 static void test_status_rule(void)
 {
-    file_record never = {0};
+    file_record never = {};
     take_status();
     ok(take_status() == 0, "a second take_status must give 0");
 
@@ -57,7 +57,7 @@ static void test_status_rule(void)
     ok(take_status() == status_not_open, "a success after a failure must not clear the status");
     ok(take_status() == 0, "take_status must clear the status");
 
-    file_record unassigned = {0};
+    file_record unassigned = {};
     close_file(&unassigned);
     erase_file(&unassigned);
     ok(take_status() == status_not_assigned, "a later failure must replace an earlier one");
@@ -72,7 +72,7 @@ static void test_status_rule(void)
 static void test_short_reads(void)
 {
     write_bytes("three", "abc", 3);
-    file_record f = {0};
+    file_record f = {};
     assign_file(&f, path_of("three"));
     open_mode = 0;
     open_existing(&f, 1);
@@ -108,7 +108,7 @@ static void test_short_reads(void)
 
 static void test_states(void)
 {
-    file_record f = {0};
+    file_record f = {};
     close_file(&f);
     ok(take_status() == status_not_open, "closing a record never assigned is 103");
     erase_file(&f);
@@ -149,7 +149,7 @@ static void test_long_name(void)
     memset(name + prefix, 'a', 259 - prefix);
     memset(name + 259, 'b', 300 - 259);
     name[300] = '\0';
-    file_record f = {0};
+    file_record f = {};
     assign_file(&f, name);
     ok(strlen(f.name) == 259, "a 300-byte name is cut to 259 bytes, not %u", (unsigned)strlen(f.name));
     create_file(&f, 1);
@@ -163,7 +163,7 @@ static void test_long_name(void)
 static void test_created_file_sharing(void)
 {
     write_bytes("shared", "old contents", 12);
-    file_record f = {0};
+    file_record f = {};
     assign_file(&f, path_of("shared"));
     create_file(&f, 1);
     ok(take_status() == 0 && f.state == state_open_read_write, "create_file opens for reading and writing");

@@ -1,10 +1,13 @@
-/* The stub links no C runtime; the compiler may still emit calls to these. */
+/* The stub links no C runtime; the compiler may still emit calls to these, by their C
+ * names. */
 #include <stddef.h>
+
+extern "C" {
 
 void *memcpy(void *to, const void *from, size_t n)
 {
-    unsigned char *d = to;
-    const unsigned char *s = from;
+    unsigned char *d = static_cast<unsigned char *>(to);
+    const unsigned char *s = static_cast<const unsigned char *>(from);
     while (n-- > 0)
         *d++ = *s++;
     return to;
@@ -12,8 +15,8 @@ void *memcpy(void *to, const void *from, size_t n)
 
 void *memmove(void *to, const void *from, size_t n)
 {
-    unsigned char *d = to;
-    const unsigned char *s = from;
+    unsigned char *d = static_cast<unsigned char *>(to);
+    const unsigned char *s = static_cast<const unsigned char *>(from);
     if (d < s) {
         while (n-- > 0)
             *d++ = *s++;
@@ -26,7 +29,7 @@ void *memmove(void *to, const void *from, size_t n)
 
 void *memset(void *to, int value, size_t n)
 {
-    unsigned char *d = to;
+    unsigned char *d = static_cast<unsigned char *>(to);
     while (n-- > 0)
         *d++ = (unsigned char)value;
     return to;
@@ -34,7 +37,7 @@ void *memset(void *to, int value, size_t n)
 
 int memcmp(const void *a, const void *b, size_t n)
 {
-    const unsigned char *x = a, *y = b;
+    const unsigned char *x = static_cast<const unsigned char *>(a), *y = static_cast<const unsigned char *>(b);
     for (; n > 0; n--, x++, y++)
         if (*x != *y)
             return *x - *y;
@@ -47,4 +50,6 @@ size_t strlen(const char *s)
     while (s[n] != '\0')
         n++;
     return n;
+}
+
 }

@@ -20,7 +20,7 @@ void reset_fuzz_state(void)
 void put_program_file(const uint8_t *archive, size_t size, int fix_size)
 {
     size_t total = (size_t)archive_offset + size;
-    uint8_t *file = calloc(total, 1);
+    uint8_t *file = static_cast<uint8_t *>(calloc(total, 1));
     if (file == 0)
         abort();
     if (size)
