@@ -3,19 +3,13 @@
 #ifndef QM_ARCHIVE_FILE_H
 #define QM_ARCHIVE_FILE_H
 
-#include "startup/decls.h"
+#include "archive/format.h"
 #include "fileio/file_record.h"
 
-QM_BEGIN_DECLS
+namespace qm::archive {
 
-/* The length of the stub: archives are appended at this offset. */
-#ifndef QM_ARCHIVE_OFFSET
-#define QM_ARCHIVE_OFFSET 31744
-#endif
-#define archive_offset ((int32_t)QM_ARCHIVE_OFFSET)
+extern fileio::file_record archive_file;
 
-extern file_record archive_file;
-
-QM_END_DECLS
+} // namespace qm::archive
 
 #endif

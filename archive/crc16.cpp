@@ -1,4 +1,9 @@
 #include "archive/crc16.h"
+#if defined(__GNUC__) && defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qm::archive {
 
 uint16_t crc_register;
 
@@ -58,7 +63,6 @@ static uint16_t byte_shift(uint32_t n)
 
 /* The remainders of the 32 lanes, lane l over the bytes [l q, (l + 1) q). */
 #if defined(__GNUC__) && defined(__SSE2__)
-#include <emmintrin.h>
 typedef uint16_t lane_vector __attribute__((vector_size(16)));
 typedef int16_t signed_lane_vector __attribute__((vector_size(16)));
 
@@ -196,3 +200,5 @@ uint16_t crc16_of(const uint8_t *bytes, uint32_t length)
         crc = direct_step(crc, bytes[i]);
     return crc;
 }
+
+} // namespace qm::archive

@@ -4,10 +4,9 @@
 #ifndef QM_CRC16_H
 #define QM_CRC16_H
 
-#include "startup/decls.h"
 #include <stdint.h>
 
-QM_BEGIN_DECLS
+namespace qm::archive {
 
 /* The register of the password test. */
 extern uint16_t crc_register;
@@ -25,6 +24,6 @@ void crc16_update(uint8_t byte);
  * chain would otherwise forbid. */
 uint16_t crc16_of(const uint8_t *bytes, uint32_t length);
 
-QM_END_DECLS
+} // namespace qm::archive
 
 #endif

@@ -7,16 +7,15 @@
 #include "archive/decoder.h"
 #include "archive/input_stream.h"
 #include "archive/symbol_model.h"
-#include "extract/output_writer.h"
+#include "archive/output_window.h"
 #include "startup/host.h"
 #include "startup/stops.h"
 
-uint8_t cancel_flag;
+namespace qm::archive {
 
-#define distance_bits 10
-#define length_bits 4
-#define shortest_copy 2
-#define count_limit 0x7FFFFFFFu /* the format's counts are signed 32-bit */
+using namespace startup;
+
+uint8_t cancel_flag;
 
 static symbol_model model;
 
@@ -109,7 +108,7 @@ step uint32_t take_bits(bit_reader *r, uint32_t n)
  * ternary_table[bits] holds the number and, from bit 8 on, the bits it takes, or 0 for
  * a number that goes on past them. A loop whose end depends on the data would be
  * mispredicted at nearly every copy with a number other than 0. */
-#define ternary_table_bits 8
+constexpr uint32_t ternary_table_bits = 8;
 static uint16_t ternary_table[1u << ternary_table_bits];
 
 static void make_ternary_table(void)
@@ -155,7 +154,7 @@ step uint32_t ternary(bit_reader *r)
         uint32_t digit = take_bits(r, 2);
         if (digit == 3)
             return v;
-        if (v > (count_limit - 3) / 3)
+        if (v > (size_limit - 3) / 3)
             report_damaged_archive();
         v = 3 * v + digit + 1;
     }
@@ -243,12 +242,12 @@ step void decode_copy(bit_reader *r, output_cursor *o, int32_t size)
     uint32_t distance = 1 + (low & ((1u << distance_bits) - 1));
     uint32_t length = shortest_copy + (low >> distance_bits);
     uint32_t v = copy_ternary(r);
-    distance += (v % 8) << distance_bits;
+    distance += (v % distance_steps) * distance_step;
     /* A copy reaching before the entry's first byte, or running the produced count past
      * the 32-bit limit, cannot come from a sound archive. */
     uint32_t produced = (uint32_t)window_base + o->at;
-    uint64_t full = (uint64_t)length + (uint64_t)(v / 8) * 16;
-    if (distance > produced || full > count_limit - produced)
+    uint64_t full = (uint64_t)length + (uint64_t)(v / distance_steps) * length_step;
+    if (distance > produced || full > size_limit - produced)
         report_damaged_archive();
     write_position = (int32_t)produced;
     put_copy(distance, (uint32_t)full);
@@ -292,3 +291,5 @@ void decode_entry(int32_t size)
     in = r;
     finish_entry_bits();
 }
+
+} // namespace qm::archive

@@ -2,10 +2,9 @@
 #ifndef QM_DECODER_H
 #define QM_DECODER_H
 
-#include "startup/decls.h"
 #include <stdint.h>
 
-QM_BEGIN_DECLS
+namespace qm::archive {
 
 /* Set by Cancel; read between symbols. */
 extern uint8_t cancel_flag;
@@ -30,6 +29,6 @@ void start_entry_bits(void);
  * decode_entry does this itself. */
 void finish_entry_bits(void);
 
-QM_END_DECLS
+} // namespace qm::archive
 
 #endif

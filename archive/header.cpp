@@ -2,8 +2,12 @@
 #include "archive/archive_file.h"
 #include "startup/stops.h"
 
+namespace qm::archive {
+
+using namespace startup;
+
 char message_text[message_text_limit + 1];
-char run_after[run_after_limit + 1];
+char run_after[path_limit + 1];
 uint8_t password_flag;
 uint16_t password_check;
 
@@ -42,3 +46,5 @@ void read_password_fields(void)
     stored |= (uint16_t)(read_header_byte() << 8);
     password_check = stored ^ (uint16_t)(flag * 257u);
 }
+
+} // namespace qm::archive

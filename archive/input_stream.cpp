@@ -5,6 +5,11 @@
 #include "archive/password.h"
 #include "startup/stops.h"
 
+namespace qm::archive {
+
+using namespace startup;
+using namespace fileio;
+
 uint8_t end_of_archive;
 
 static uint8_t block[block_size];
@@ -103,3 +108,5 @@ uint64_t read_u64(void)
         value |= (uint64_t)read_byte() << (8 * i);
     return value;
 }
+
+} // namespace qm::archive

@@ -3,14 +3,10 @@
 #ifndef QM_INPUT_STREAM_H
 #define QM_INPUT_STREAM_H
 
-#include "startup/decls.h"
 #include <stdint.h>
+#include "archive/format.h"
 
-QM_BEGIN_DECLS
-
-#define block_payload 4096 /* payload bytes of every block but the last */
-#define block_check 2      /* CRC bytes after the payload, high byte first */
-#define block_size (block_payload + block_check)
+namespace qm::archive {
 
 /* Set when the last payload byte of the file has been handed out. */
 extern uint8_t end_of_archive;
@@ -36,6 +32,6 @@ const uint8_t *stream_bytes(uint32_t *available);
  * read_byte would, end_of_archive included. */
 void stream_take(uint32_t count);
 
-QM_END_DECLS
+} // namespace qm::archive
 
 #endif

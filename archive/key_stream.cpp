@@ -1,5 +1,7 @@
 #include "archive/key_stream.h"
 
+namespace qm::archive {
+
 uint8_t key_stream_apply(key_stream *stream, uint8_t byte)
 {
     if (stream->length == 0)
@@ -20,3 +22,5 @@ void key_stream_run(key_stream *stream, uint8_t *bytes, uint32_t count)
             stream->index = 0;
     }
 }
+
+} // namespace qm::archive

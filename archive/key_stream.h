@@ -3,10 +3,9 @@
 #ifndef QM_KEY_STREAM_H
 #define QM_KEY_STREAM_H
 
-#include "startup/decls.h"
 #include <stdint.h>
 
-QM_BEGIN_DECLS
+namespace qm::archive {
 
 typedef struct key_stream {
     const uint8_t *key;
@@ -20,6 +19,6 @@ uint8_t key_stream_apply(key_stream *stream, uint8_t byte);
 /* key_stream_apply over count bytes in place. */
 void key_stream_run(key_stream *stream, uint8_t *bytes, uint32_t count);
 
-QM_END_DECLS
+} // namespace qm::archive
 
 #endif

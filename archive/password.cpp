@@ -2,6 +2,8 @@
 #include "archive/crc16.h"
 #include "archive/header.h"
 
+namespace qm::archive {
+
 char accepted_password[password_limit + 1];
 key_stream archive_key = {(const uint8_t *)accepted_password, 0, 0};
 
@@ -27,3 +29,5 @@ int check_password(const char *typed, uint32_t length)
     archive_key.index = 0;
     return 1;
 }
+
+} // namespace qm::archive

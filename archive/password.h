@@ -3,13 +3,12 @@
 #ifndef QM_PASSWORD_H
 #define QM_PASSWORD_H
 
-#include "startup/decls.h"
 #include <stdint.h>
 #include "archive/key_stream.h"
 
-QM_BEGIN_DECLS
+namespace qm::archive {
 
-#define password_limit 255
+inline constexpr uint32_t password_limit = 255;
 
 extern char accepted_password[password_limit + 1];
 extern key_stream archive_key; /* over accepted_password; length 0 until one is accepted */
@@ -25,6 +24,6 @@ uint16_t password_crc(const char *text, uint32_t length);
  * never matches. */
 int check_password(const char *typed, uint32_t length);
 
-QM_END_DECLS
+} // namespace qm::archive
 
 #endif

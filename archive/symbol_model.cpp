@@ -1,9 +1,11 @@
 #include "archive/symbol_model.h"
 #include <string.h>
 
+namespace qm::archive {
+
 void model_reset(symbol_model *model)
 {
-    for (int s = 0; s < symbol_count; s++) {
+    for (uint32_t s = 0; s < symbol_count; s++) {
         model->frequency[s] = 1;
         model->leaf_order[s] = (uint16_t)s;
         model->order_weight[s + 1] = 1;
@@ -292,7 +294,7 @@ static int at_entry_start(const symbol_model *model)
 {
     if (model->symbol_counter != 0)
         return 0;
-    for (int s = 0; s < symbol_count; s++)
+    for (uint32_t s = 0; s < symbol_count; s++)
         if (model->frequency[s] != 1 || model->leaf_order[s] != s)
             return 0;
     return 1;
@@ -341,3 +343,5 @@ void model_rebuild_codes(symbol_model *model)
 {
     rebuild(model, 1);
 }
+
+} // namespace qm::archive

@@ -4,26 +4,40 @@
 #ifndef QM_SYMBOL_MODEL_H
 #define QM_SYMBOL_MODEL_H
 
-#include "startup/decls.h"
 #include <stdint.h>
+#include "archive/format.h"
 
-QM_BEGIN_DECLS
+namespace qm::archive {
 
-#define symbol_count 257
-#define match_symbol 256
-#define node_count (2 * symbol_count - 1)
+inline constexpr uint32_t node_count = 2 * symbol_count - 1;
 
 /* Codes of up to lookup_bits bits decode with one look into the table; longer ones go
  * on through the tree from the inner node the table names. An entry holds the bits it
  * takes in bits 0-3 (bits 4 and 5 stay 0, so that the entry itself can be the count of a
  * 64-bit shift) and a symbol, or for a longer code an inner node, from bit 6 on. */
-#define lookup_bits 11
-#define lookup_size (1u << lookup_bits)
-#define lookup_shift 6
-#define lookup_entry(node, length) ((uint16_t)((node) << lookup_shift | (length)))
-#define lookup_value(entry) ((entry) >> lookup_shift)
-#define lookup_length(entry) ((entry) & 0xFu)
-#define lookup_long(entry) (lookup_value(entry) >= symbol_count)
+inline constexpr uint32_t lookup_bits = 11;
+inline constexpr uint32_t lookup_size = 1u << lookup_bits;
+inline constexpr uint32_t lookup_shift = 6;
+
+constexpr uint16_t lookup_entry(uint32_t node, uint32_t length)
+{
+    return (uint16_t)(node << lookup_shift | length);
+}
+
+constexpr uint32_t lookup_value(uint32_t entry)
+{
+    return entry >> lookup_shift;
+}
+
+constexpr uint32_t lookup_length(uint32_t entry)
+{
+    return entry & 0xFu;
+}
+
+constexpr bool lookup_long(uint32_t entry)
+{
+    return lookup_value(entry) >= symbol_count;
+}
 
 /* A leaf is node[symbol]; the inner node made by merge k is node[symbol_count + k]. */
 typedef struct model_node {
@@ -45,21 +59,21 @@ typedef struct symbol_model {
     uint16_t lookup[lookup_size];
 } symbol_model;
 
-#define model_root (node_count - 1)
+inline constexpr uint32_t model_root = node_count - 1;
 
 /* The start of every entry: all counts 1, leaf order 0..256, no symbol seen. */
 void model_reset(symbol_model *model);
 
 /* Whether the tree is to be rebuilt before the next symbol: before symbols 0, 256, ...,
  * 1792, then 2048 and every further 1024. */
-static inline int model_rebuild_due(const symbol_model *model)
+inline int model_rebuild_due(const symbol_model *model)
 {
     uint32_t n = model->symbol_counter;
     return n % 256 == 0 && (n < 2048 || n % 1024 == 0);
 }
 
 /* Symbols still to come before the next rebuild is due (at least 1). */
-static inline uint32_t model_symbols_to_rebuild(const symbol_model *model)
+inline uint32_t model_symbols_to_rebuild(const symbol_model *model)
 {
     uint32_t n = model->symbol_counter;
     uint32_t period = n < 2048 ? 256 : 1024;
@@ -72,7 +86,7 @@ void model_rebuild(symbol_model *model);
 void model_rebuild_codes(symbol_model *model);
 
 /* One symbol coded: its count and the symbol counter go up. */
-static inline void model_count(symbol_model *model, uint32_t symbol)
+inline void model_count(symbol_model *model, uint32_t symbol)
 {
     model->frequency[symbol]++;
     model->symbol_counter++;
@@ -80,16 +94,16 @@ static inline void model_count(symbol_model *model, uint32_t symbol)
 
 /* The same in two halves, for a loop that counts its symbols in a register and adds
  * them up before the next rebuild is due. */
-static inline void model_count_symbol(symbol_model *model, uint32_t symbol)
+inline void model_count_symbol(symbol_model *model, uint32_t symbol)
 {
     model->frequency[symbol]++;
 }
 
-static inline void model_count_symbols(symbol_model *model, uint32_t symbols)
+inline void model_count_symbols(symbol_model *model, uint32_t symbols)
 {
     model->symbol_counter += symbols;
 }
 
-QM_END_DECLS
+} // namespace qm::archive
 
 #endif

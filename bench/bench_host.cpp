@@ -4,6 +4,10 @@
 #include "startup/host.h"
 #include "writer/code_page.h"
 
+namespace qm::startup {
+
+using namespace writer;
+
 int host_message_box(enum box_owner owner, const char *text, unsigned style)
 {
     (void)owner;
@@ -24,3 +28,5 @@ void host_end_process(int code)
 {
     exit(code == 0 ? 2 : code);
 }
+
+} // namespace qm::startup

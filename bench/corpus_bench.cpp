@@ -30,6 +30,11 @@
 #include "writer/block_writer.h"
 #include "writer/entry_encoder.h"
 
+using namespace qm::fileio;
+using namespace qm::archive;
+using namespace qm::extract;
+using namespace qm::writer;
+
 namespace fs = std::filesystem;
 typedef std::vector<uint8_t> bytes;
 typedef std::chrono::steady_clock bench_clock;

@@ -14,6 +14,8 @@
 #include <vector>
 #include "writer/entry_encoder.h"
 
+using namespace qm::writer;
+
 struct corpus_folder {
     std::vector<std::vector<uint8_t>> files;
     size_t size = 0;

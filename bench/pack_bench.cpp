@@ -13,6 +13,9 @@
 #include "archive/archive_file.h"
 #include "writer/archive_writer.h"
 
+using namespace qm::archive;
+using namespace qm::writer;
+
 static double now(void)
 {
     struct timespec t;

@@ -20,6 +20,9 @@
 #include "writer/copy_finder.h"
 #include "writer/entry_encoder.h"
 
+using namespace qm::archive;
+using namespace qm::writer;
+
 namespace {
 
 typedef std::vector<uint8_t> bytes;
@@ -92,7 +95,7 @@ parse_tally cheapest_parse(const bytes &data, const file_copies &copies, const d
         }
         // Lengths rise with the copies' distances; each length is priced with the nearest
         // copy that reaches it.
-        uint32_t length = shortest_copy_length;
+        uint32_t length = shortest_copy;
         for (uint32_t i = copies.first[k]; i < copies.first[k + 1]; i++) {
             const match &m = copies.items[i];
             while (length <= m.length) {
@@ -137,7 +140,7 @@ double floor_bits(copy_finder *finder, const bytes &data)
         if (bits >= best)
             break;
         best = bits;
-        for (int s = 0; s < symbol_count; s++)
+        for (uint32_t s = 0; s < symbol_count; s++)
             symbol_bits[s] = std::log2((tally.symbols + symbol_count / 2.0) / (tally.count[s] + 0.5));
     }
     return best;

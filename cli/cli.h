@@ -5,6 +5,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+namespace qm::cli {
+
 /* Exit codes of the tool. */
 enum {
     exit_ok = 0,
@@ -46,5 +48,7 @@ int command_pack(int argc, char **argv);
 int command_list(int argc, char **argv);
 int command_test(int argc, char **argv);
 int command_extract(int argc, char **argv);
+
+} // namespace qm::cli
 
 #endif

@@ -16,6 +16,13 @@
 #include "startup/host.h"
 #include "writer/code_page.h"
 
+namespace qm::cli {
+
+using namespace startup;
+using namespace fileio;
+using namespace archive;
+using namespace writer;
+
 enum overwrite_mode cli_overwrite = overwrite_ask;
 char cli_message_text[65536];
 
@@ -131,6 +138,14 @@ static double archive_fraction(void)
     return (double)position / (double)size;
 }
 
+} // namespace qm::cli
+
+/* The host of the reading and extraction logic (startup/host.h). */
+namespace qm::startup {
+
+using namespace cli;
+using namespace writer;
+
 static int ask_on_terminal(const char *question)
 {
     for (;;) {
@@ -205,3 +220,5 @@ void host_end_process(int code)
     progress_clear();
     exit(code == 0 ? exit_refused : exit_failure);
 }
+
+} // namespace qm::startup

@@ -5,6 +5,8 @@
 #include <string.h>
 #include "cli/cli.h"
 
+using namespace qm::cli;
+
 static const char tool_help[] =
     "usage: quillmere COMMAND [ARGUMENTS]\n"
     "\n"

@@ -4,6 +4,8 @@
 #include <string.h>
 #include "cli/cli.h"
 
+namespace qm::cli {
+
 int option_help(option_cursor *c)
 {
     const char *a = c->argv[c->at];
@@ -46,3 +48,5 @@ int usage_error(option_cursor *c, const char *format, ...)
     c->failed = 1;
     return exit_usage;
 }
+
+} // namespace qm::cli

@@ -2,6 +2,8 @@
 #ifndef QM_OPTIONS_H
 #define QM_OPTIONS_H
 
+namespace qm::cli {
+
 typedef struct option_cursor {
     int argc;
     char **argv;
@@ -19,5 +21,7 @@ int option_value(option_cursor *c, const char *long_name, const char *short_name
 
 /* Reports a usage error with a pointer to --help; returns exit_usage. */
 int usage_error(option_cursor *c, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+} // namespace qm::cli
 
 #endif

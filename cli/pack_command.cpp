@@ -7,13 +7,18 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "archive/header.h"
+#include "archive/format.h"
 #include "archive/password.h"
 #include "cli/cli.h"
 #include "cli/options.h"
 #include "writer/archive_writer.h"
 #include "writer/code_page.h"
 #include "writer/entry_encoder.h"
+
+namespace qm::cli {
+
+using namespace archive;
+using namespace writer;
 
 /* The level that -1 to -9, --fast or --best asks for; 0 for any other argument. */
 static int level_option(const char *arg)
@@ -151,7 +156,7 @@ static void on_interrupt(int signal_number)
 int command_pack(int argc, char **argv)
 {
     static char message[message_text_limit + 1];
-    static char run_after_text[run_after_limit + 1];
+    static char run_after_text[path_limit + 1];
     static char password[password_limit + 1];
     const char *output = NULL, *stub = NULL, *message_arg = NULL, *message_file = NULL;
     const char *run_after_arg = NULL, *password_arg = NULL, *value;
@@ -207,13 +212,13 @@ int command_pack(int argc, char **argv)
         code = read_message_file(message_file, message, sizeof message);
     if (code < 0 && run_after_arg != NULL &&
         utf8_to_cp932(run_after_arg, strlen(run_after_arg), run_after_text, sizeof run_after_text, NULL) != 0) {
-        cli_error("--run-after: no code page 932 form, or longer than %d bytes", run_after_limit);
+        cli_error("--run-after: no code page 932 form, or longer than %u bytes", path_limit);
         code = exit_failure;
     }
     size_t password_length = 0;
     if (code < 0 && password_arg != NULL &&
         utf8_to_cp932(password_arg, strlen(password_arg), password, sizeof password, &password_length) != 0) {
-        cli_error("--password: no code page 932 form, or longer than %d bytes", password_limit);
+        cli_error("--password: no code page 932 form, or longer than %u bytes", password_limit);
         code = exit_failure;
     }
     char stub_path[PATH_MAX + 16];
@@ -242,3 +247,5 @@ int command_pack(int argc, char **argv)
     }
     return exit_ok;
 }
+
+} // namespace qm::cli

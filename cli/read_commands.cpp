@@ -24,6 +24,14 @@
 #include "startup/stops.h"
 #include "writer/code_page.h"
 
+namespace qm::cli {
+
+using namespace startup;
+using namespace fileio;
+using namespace archive;
+using namespace extract;
+using namespace writer;
+
 static const char list_help[] =
     "usage: quillmere list FILE [--password TEXT]\n"
     "\n"
@@ -308,3 +316,5 @@ int command_extract(int argc, char **argv)
     }
     return exit_ok;
 }
+
+} // namespace qm::cli

@@ -5,6 +5,12 @@
 #include "fileio/platform_file.h"
 #include "startup/host.h"
 
+namespace qm::extract {
+
+using namespace startup;
+using namespace fileio;
+using namespace archive;
+
 #define separator '\\'
 #define drive_mark ':'
 
@@ -42,8 +48,8 @@ uint8_t folder_state(const char *text)
     uint32_t length = (uint32_t)strlen(text);
     if (length == 3 && text[1] == drive_mark && is_ascii_letter(text[0]))
         return state_folder;
-    char probe[folder_path_limit + 1];
-    if (length == 0 || length - 1 > folder_path_limit)
+    char probe[path_limit + 1];
+    if (length == 0 || length - 1 > path_limit)
         return state_missing;
     memcpy(probe, text, length - 1);
     probe[length - 1] = '\0';
@@ -55,14 +61,14 @@ uint8_t folder_state(const char *text)
 
 /* The walk's copy of the path: each prefix is probed by ending it for a moment at its
  * backslash. It also holds the result, cut at the failing prefix. */
-static char walk[folder_path_limit + 1];
+static char walk[path_limit + 1];
 
 const char *create_folder_path(const char *path)
 {
     uint32_t length = (uint32_t)strlen(path);
-    if (length > folder_path_limit) {
-        memcpy(walk, path, folder_path_limit);
-        walk[folder_path_limit] = '\0';
+    if (length > path_limit) {
+        memcpy(walk, path, path_limit);
+        walk[path_limit] = '\0';
         return walk;
     }
     memcpy(walk, path, length + 1);
@@ -98,10 +104,10 @@ uint32_t folder_part(const char *path)
 void folder_failure_stop(const char *prefix)
 {
     static const char lead[] = "フォルダが作れませんでした:";
-    char text[sizeof lead + folder_path_limit];
+    char text[sizeof lead + path_limit];
     uint32_t length = (uint32_t)strlen(prefix);
-    if (length > folder_path_limit)
-        length = folder_path_limit;
+    if (length > path_limit)
+        length = path_limit;
     memcpy(text, lead, sizeof lead - 1);
     memcpy(text + sizeof lead - 1, prefix, length);
     text[sizeof lead - 1 + length] = '\0';
@@ -110,3 +116,5 @@ void folder_failure_stop(const char *prefix)
     release_bitmaps();
     host_end_process(0);
 }
+
+} // namespace qm::extract

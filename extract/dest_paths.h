@@ -5,13 +5,10 @@
 #ifndef QM_DEST_PATHS_H
 #define QM_DEST_PATHS_H
 
-#include "startup/decls.h"
 #include <stdint.h>
+#include "archive/format.h"
 
-QM_BEGIN_DECLS
-
-/* Bytes of a path that the folder operations hold, the same as a file record's name. */
-#define folder_path_limit 259
+namespace qm::extract {
 
 enum folder_kind {
     state_folder = 0,    /* the root of a drive, or an existing folder */
@@ -30,16 +27,17 @@ uint8_t folder_state(const char *text);
 /* Makes every missing folder along a path that is empty or ends in a backslash, from the
  * shallowest to the deepest. Returns "" when all of them exist now, else the prefix
  * (without its closing backslash) at which the work stopped: a folder that could not be
- * made, or something else standing in its place. A path longer than folder_path_limit
- * stops at once with its first folder_path_limit bytes. The text lives until the next call. */
+ * made, or something else standing in its place. A path longer than path_limit (a file
+ * record's name) stops at once with its first path_limit bytes. The text lives until the
+ * next call. */
 const char *create_folder_path(const char *path);
 
 /* Length of the path up to and including its last backslash; 0 when it has none. */
 uint32_t folder_part(const char *path);
 
 /* "フォルダが作れませんでした:" and the prefix, then the end of the process with code 0. */
-qm_noreturn void folder_failure_stop(const char *prefix);
+[[noreturn]] void folder_failure_stop(const char *prefix);
 
-QM_END_DECLS
+} // namespace qm::extract
 
 #endif

@@ -2,7 +2,12 @@
 #include "archive/input_stream.h"
 #include "startup/stops.h"
 
-char entry_name[entry_name_limit + 1];
+namespace qm::extract {
+
+using namespace startup;
+using namespace archive;
+
+char entry_name[path_limit + 1];
 
 void forget_entry_name(void)
 {
@@ -16,13 +21,13 @@ void read_entry_name(void)
     uint32_t length = 0;
     uint8_t byte = read_byte();
     if (byte == shared_prefix_mark) {
-        uint32_t shared = (uint32_t)read_byte() + 2;
+        uint32_t shared = (uint32_t)read_byte() + shared_prefix_least;
         while (length < shared && entry_name[length] != '\0')
             length++;
         byte = read_byte();
     }
     while (byte != 0) {
-        if (length == entry_name_limit)
+        if (length == path_limit)
             report_damaged_archive();
         entry_name[length++] = (char)byte;
         byte = read_byte();
@@ -42,3 +47,5 @@ void read_entry_fields(entry_fields *fields)
     if (fields->size < 0)
         report_damaged_archive();
 }
+
+} // namespace qm::extract

@@ -3,13 +3,12 @@
 #ifndef QM_OUTPUT_FILE_H
 #define QM_OUTPUT_FILE_H
 
-#include "startup/decls.h"
 #include "fileio/file_record.h"
 
-QM_BEGIN_DECLS
+namespace qm::extract {
 
-extern file_record output_file;
+extern fileio::file_record output_file;
 
-QM_END_DECLS
+} // namespace qm::extract
 
 #endif

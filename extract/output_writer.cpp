@@ -3,16 +3,13 @@
 #include "extract/output_file.h"
 #include "startup/stops.h"
 
-uint8_t skip_output;
-int32_t write_position;
-int32_t window_base;
-uint8_t output_window[output_window_size];
+namespace qm::extract {
 
-void reset_output(void)
-{
-    write_position = 0;
-    window_base = 0;
-}
+using namespace startup;
+using namespace fileio;
+using namespace archive;
+
+uint8_t skip_output;
 
 static void write_out(uint32_t count)
 {
@@ -23,9 +20,30 @@ static void write_out(uint32_t count)
         report_write_failure();
 }
 
+void flush_output(void)
+{
+    write_out((uint32_t)(write_position - window_base));
+}
+
+} // namespace qm::extract
+
+/* The window the decoder puts its bytes into (archive/output_window.h) is the output
+ * writer's: kept here, and written out as it fills. */
+namespace qm::archive {
+
+int32_t write_position;
+int32_t window_base;
+uint8_t output_window[output_window_size];
+
+void reset_output(void)
+{
+    write_position = 0;
+    window_base = 0;
+}
+
 void move_window(void)
 {
-    write_out(output_write_size);
+    extract::write_out(output_write_size);
     memmove(output_window, output_window + output_write_size, output_window_size - output_write_size);
     window_base += output_write_size;
 }
@@ -38,7 +56,7 @@ uint8_t byte_at(int32_t position)
 void put_copy_moving(uint32_t distance, uint32_t length)
 {
     while (length != 0) {
-        if (write_position - window_base == output_window_size)
+        if (write_position - window_base == (int32_t)output_window_size)
             move_window();
         uint32_t room = (uint32_t)(output_window_size - (write_position - window_base));
         uint32_t n = length < room ? length : room;
@@ -57,7 +75,4 @@ void put_copy_moving(uint32_t distance, uint32_t length)
     }
 }
 
-void flush_output(void)
-{
-    write_out((uint32_t)(write_position - window_base));
-}
+} // namespace qm::archive

@@ -12,11 +12,17 @@
 #include "startup/host.h"
 #include "startup/stops.h"
 
-static char full_path[full_path_limit + 1];
-static char folder[full_path_limit + 1];
+namespace qm::extract {
+
+using namespace startup;
+using namespace fileio;
+using namespace archive;
+
+static char full_path[path_limit + 1];
+static char folder[path_limit + 1];
 
 /* Texts of the progress line and the question: a lead, the full path, a tail. */
-static char line[full_path_limit + 64];
+static char line[path_limit + 64];
 
 static void show_progress(const char *lead)
 {
@@ -48,7 +54,7 @@ static void join_full_path(const char *destination_folder)
 {
     uint32_t d = (uint32_t)strlen(destination_folder);
     uint32_t n = (uint32_t)strlen(entry_name);
-    if (d + n > full_path_limit)
+    if (d + n > path_limit)
         report_write_failure();
     memcpy(full_path, destination_folder, d);
     memcpy(full_path + d, entry_name, n + 1);
@@ -127,3 +133,5 @@ void run_extraction(const char *destination_folder)
     if (take_status() != 0)
         report_read_failure();
 }
+
+} // namespace qm::extract

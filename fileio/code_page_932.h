@@ -4,15 +4,13 @@
 #ifndef QM_CODE_PAGE_932_H
 #define QM_CODE_PAGE_932_H
 
-#include "startup/decls.h"
-
-QM_BEGIN_DECLS
+namespace qm::fileio {
 
 int cp932_is_lead_byte(unsigned char byte);
 
 /* The start of the next character; at the NUL it stays put. */
 const char *cp932_char_next(const char *p);
 
-QM_END_DECLS
+} // namespace qm::fileio
 
 #endif

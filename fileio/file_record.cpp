@@ -1,6 +1,10 @@
 /* File records and the pending-status rule, over whichever platform backend is linked. */
 #include "fileio/file_record.h"
 
+namespace qm::fileio {
+
+using archive::path_limit;
+
 uint8_t open_mode = 2;
 static uint32_t io_status;
 
@@ -20,7 +24,7 @@ static int is_open(const file_record *file)
 void assign_file(file_record *file, const char *name)
 {
     uint32_t i = 0;
-    while (i < file_name_limit && name[i] != '\0') {
+    while (i < path_limit && name[i] != '\0') {
         file->name[i] = name[i];
         i++;
     }
@@ -187,3 +191,5 @@ platform_handle file_handle(const file_record *file)
 {
     return file->handle;
 }
+
+} // namespace qm::fileio

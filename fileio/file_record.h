@@ -4,13 +4,11 @@
 #ifndef QM_FILE_RECORD_H
 #define QM_FILE_RECORD_H
 
-#include "startup/decls.h"
 #include <stdint.h>
+#include "archive/format.h"
 #include "fileio/platform_file.h"
 
-QM_BEGIN_DECLS
-
-#define file_name_limit 259 /* bytes of a name kept by assign_file */
+namespace qm::fileio {
 
 enum file_state {
     state_unassigned = 0, /* the zero-filled start */
@@ -31,7 +29,7 @@ typedef struct file_record {
     platform_handle handle;
     uint8_t state;
     uint32_t record_size;
-    char name[file_name_limit + 1];
+    char name[archive::path_limit + 1]; /* as assign_file keeps it */
 } file_record;
 
 /* Access used by open_existing: 0 read, 1 write, 2 or more read and write. */
@@ -52,6 +50,6 @@ void change_folder(const char *path);
 uint32_t take_status(void);
 platform_handle file_handle(const file_record *file);
 
-QM_END_DECLS
+} // namespace qm::fileio
 
 #endif

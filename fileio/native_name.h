@@ -3,14 +3,13 @@
 #ifndef QM_NATIVE_NAME_H
 #define QM_NATIVE_NAME_H
 
-#include "startup/decls.h"
 #include <stddef.h>
 
-QM_BEGIN_DECLS
+namespace qm::fileio {
 
 /* 0 on success, else an errno value (EILSEQ: no UTF-8 form; ENAMETOOLONG). */
 int native_name(const char *name, char *out, size_t out_size);
 
-QM_END_DECLS
+} // namespace qm::fileio
 
 #endif

@@ -5,11 +5,10 @@
 #ifndef QM_PLATFORM_FAULTS_H
 #define QM_PLATFORM_FAULTS_H
 
-#include "startup/decls.h"
 #include <stdint.h>
 #include "fileio/platform_file.h"
 
-QM_BEGIN_DECLS
+namespace qm::fileio {
 
 enum platform_operation {
     operation_open,
@@ -38,6 +37,6 @@ extern platform_observer platform_observe;
 /* Counts one operation; non-zero when it is the one that must fail. */
 int platform_fault(enum platform_operation kind, platform_handle handle, const char *name);
 
-QM_END_DECLS
+} // namespace qm::fileio
 
 #endif

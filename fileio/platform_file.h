@@ -5,10 +5,9 @@
 #ifndef QM_PLATFORM_FILE_H
 #define QM_PLATFORM_FILE_H
 
-#include "startup/decls.h"
 #include <stdint.h>
 
-QM_BEGIN_DECLS
+namespace qm::fileio {
 
 typedef uintptr_t platform_handle;
 
@@ -18,7 +17,7 @@ enum {
 };
 
 /* Attribute bit of a probe result, as Win32 reports a folder. */
-#define attribute_folder 0x10u
+inline constexpr uint32_t attribute_folder = 0x10;
 
 uint32_t platform_open(const char *name, unsigned access, int create_always, platform_handle *handle);
 uint32_t platform_read(platform_handle handle, void *buffer, uint32_t bytes, uint32_t *done);
@@ -35,13 +34,14 @@ uint32_t platform_change_folder(const char *path);
 uint32_t platform_set_times(platform_handle handle, const uint64_t times[3]);
 
 /* Looks a name up as FindFirstFileA does: 1 and its attributes when something of that
- * name exists (file or folder), 0 when nothing is found. */
-int platform_probe(const char *name, uint32_t *attributes);
+ * name exists (file or folder), 0 when nothing is found. C linkage: the native tests
+ * watch every probe through the linker's --wrap. */
+extern "C" int platform_probe(const char *name, uint32_t *attributes);
 
 /* The start of the next character (CharNextA): a code page 932 lead byte followed by a
  * byte other than NUL forms one character of two bytes; at the NUL it stays put. */
 const char *platform_char_next(const char *p);
 
-QM_END_DECLS
+} // namespace qm::fileio
 
 #endif

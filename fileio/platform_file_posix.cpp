@@ -14,6 +14,8 @@
 #include "fileio/platform_faults.h"
 #include "fileio/code_page_932.h"
 
+namespace qm::fileio {
+
 uint32_t platform_operations;
 uint32_t platform_fail_at;
 platform_observer platform_observe;
@@ -235,3 +237,5 @@ const char *platform_char_next(const char *p)
 {
     return cp932_char_next(p);
 }
+
+} // namespace qm::fileio

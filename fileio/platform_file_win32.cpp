@@ -2,6 +2,8 @@
 #include <windows.h>
 #include "fileio/platform_file.h"
 
+namespace qm::fileio {
+
 static uint32_t last_error(void)
 {
     DWORD error = GetLastError();
@@ -111,3 +113,5 @@ const char *platform_char_next(const char *p)
 {
     return CharNextA(p);
 }
+
+} // namespace qm::fileio

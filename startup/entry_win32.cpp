@@ -3,6 +3,8 @@
 #include "startup/self_check.h"
 #include "startup/windows_win32.h"
 
+namespace qm::startup {
+
 void set_up_windows(void);
 void load_folder_bitmaps(void);
 
@@ -30,3 +32,5 @@ extern "C" void stub_entry(void)
     release_bitmaps();
     host_end_process((int)message.wParam);
 }
+
+} // namespace qm::startup

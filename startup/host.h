@@ -4,9 +4,7 @@
 #ifndef QM_HOST_H
 #define QM_HOST_H
 
-#include "startup/decls.h"
-
-QM_BEGIN_DECLS
+namespace qm::startup {
 
 /* Message box styles and answers, with the values Win32 gives them. */
 enum {
@@ -44,8 +42,8 @@ void host_pump_one_message(void);
 void release_bitmaps(void);
 
 /* Ends the process with the exit code; nothing of the program runs after it. */
-qm_noreturn void host_end_process(int code);
+[[noreturn]] void host_end_process(int code);
 
-QM_END_DECLS
+} // namespace qm::startup
 
 #endif

@@ -3,6 +3,8 @@
 #include "startup/title_text.h"
 #include "startup/windows_win32.h"
 
+namespace qm::startup {
+
 HINSTANCE program_instance;
 HWND main_window, progress_window, browser_window;
 HWND extract_button, browse_button, message_view, password_label, password_field, folder_field;
@@ -55,3 +57,5 @@ void host_end_process(int code)
 {
     ExitProcess((UINT)code);
 }
+
+} // namespace qm::startup

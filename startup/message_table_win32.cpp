@@ -1,6 +1,8 @@
 /* The one way window messages and commands reach their handlers. */
 #include "startup/windows_win32.h"
 
+namespace qm::startup {
+
 HWND make_window(const char *class_name, const char *text, DWORD style, int x, int y, int width, int height,
                  HWND parent, int id, void *parameter)
 {
@@ -28,3 +30,5 @@ int dispatch_command(const struct handled_command *table, size_t count, WPARAM w
     }
     return 0;
 }
+
+} // namespace qm::startup

@@ -4,7 +4,11 @@
 #include "startup/host.h"
 #include "startup/stops.h"
 
-file_record archive_file;
+namespace qm::startup {
+
+using namespace fileio;
+using namespace archive;
+
 int32_t expected_size;
 
 [[noreturn]] static void refuse_size(const char *text)
@@ -56,9 +60,11 @@ enum check_result self_check(const char *own_path)
 
     read_header_string(message_text, message_text_limit);
     host_set_message_text(message_text);
-    read_header_string(run_after, run_after_limit);
+    read_header_string(run_after, path_limit);
     read_password_fields();
     if (!password_flag)
         host_hide_password_row();
     return archive_ready;
 }
+
+} // namespace qm::startup

@@ -2,10 +2,9 @@
 #ifndef QM_SELF_CHECK_H
 #define QM_SELF_CHECK_H
 
-#include "startup/decls.h"
 #include <stdint.h>
 
-QM_BEGIN_DECLS
+namespace qm::startup {
 
 enum check_result {
     no_archive = 0,
@@ -19,6 +18,6 @@ extern int32_t expected_size;
  * one, and reads the header into the main window. Does not return on any failure. */
 enum check_result self_check(const char *own_path);
 
-QM_END_DECLS
+} // namespace qm::startup
 
 #endif

@@ -3,6 +3,12 @@
 #include "extract/output_file.h"
 #include "startup/host.h"
 
+namespace qm::startup {
+
+using namespace fileio;
+using namespace archive;
+using namespace extract;
+
 [[noreturn]] static void stop_with_error(const char *text)
 {
     host_message_box(owner_main_window, text, box_icon_error | box_ok);
@@ -38,3 +44,5 @@ void fatal_stop(void)
     release_bitmaps();
     host_end_process(1);
 }
+
+} // namespace qm::startup

@@ -2,15 +2,13 @@
 #ifndef QM_STOPS_H
 #define QM_STOPS_H
 
-#include "startup/decls.h"
+namespace qm::startup {
 
-QM_BEGIN_DECLS
+[[noreturn]] void report_read_failure(void);
+[[noreturn]] void report_write_failure(void);
+[[noreturn]] void report_damaged_archive(void);
+[[noreturn]] void fatal_stop(void);
 
-qm_noreturn void report_read_failure(void);
-qm_noreturn void report_write_failure(void);
-qm_noreturn void report_damaged_archive(void);
-qm_noreturn void fatal_stop(void);
-
-QM_END_DECLS
+} // namespace qm::startup
 
 #endif

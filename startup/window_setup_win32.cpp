@@ -6,8 +6,16 @@
 #include "ui/browser_window_win32.h"
 #include "ui/layout_units.h"
 
+namespace qm::ui {
+
 LRESULT CALLBACK main_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK progress_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+} // namespace qm::ui
+
+namespace qm::startup {
+
+using namespace ui;
 
 #define menu_colour_brush ((HBRUSH)(COLOR_MENU + 1))
 
@@ -68,3 +76,5 @@ void load_folder_bitmaps(void)
     for (int i = 0; i < folder_bitmap_count; i++)
         folder_bitmaps[i] = LoadBitmapA(program_instance, names[i]);
 }
+
+} // namespace qm::startup

@@ -3,7 +3,10 @@
 #ifndef QM_WINDOWS_WIN32_H
 #define QM_WINDOWS_WIN32_H
 
+#include <stddef.h>
 #include <windows.h>
+
+namespace qm::startup {
 
 extern HINSTANCE program_instance;
 extern HWND main_window, progress_window, browser_window;
@@ -35,6 +38,13 @@ struct handled_command {
 };
 int dispatch_command(const struct handled_command *table, size_t count, WPARAM wparam, LPARAM lparam);
 
-#define table_size(table) (sizeof(table) / sizeof((table)[0]))
+/* The entries of a table. */
+template <typename entry, size_t count>
+constexpr size_t table_size(const entry (&)[count])
+{
+    return count;
+}
+
+} // namespace qm::startup
 
 #endif

@@ -9,6 +9,11 @@
 #include "ui/folder_listing.h"
 #include "ui/layout_units.h"
 
+namespace qm::ui {
+
+using namespace startup;
+using namespace fileio;
+
 enum browser_control_id {
     ok_id = 1,
     cancel_id = 2,
@@ -223,3 +228,5 @@ LRESULT CALLBACK browser_window_procedure(HWND window, UINT message, WPARAM wpar
 {
     return dispatch_message(handled_messages, table_size(handled_messages), window, message, wparam, lparam);
 }
+
+} // namespace qm::ui

@@ -5,9 +5,13 @@
 
 #include <windows.h>
 
+namespace qm::ui {
+
 LRESULT CALLBACK browser_window_procedure(HWND, UINT, WPARAM, LPARAM);
 
 /* The browser's two list controls, indexed by enum list_control. */
 extern HWND list_window[2];
+
+} // namespace qm::ui
 
 #endif

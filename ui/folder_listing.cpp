@@ -5,6 +5,10 @@
 #include <string.h>
 #include "fileio/platform_file.h"
 
+namespace qm::ui {
+
+using namespace fileio;
+
 #define drive_letters 26
 #define volume_query_size 1024 /* what the volume query may write into its buffer */
 
@@ -198,3 +202,5 @@ char selected_drive(void)
 {
     return list_text(drive_list, list_selected(drive_list), label, sizeof label) > 0 ? label[0] : '\0';
 }
+
+} // namespace qm::ui

@@ -9,14 +9,13 @@
 #ifndef QM_FOLDER_LISTING_H
 #define QM_FOLDER_LISTING_H
 
-#include "startup/decls.h"
 #include "ui/listing_platform.h"
 
-QM_BEGIN_DECLS
+namespace qm::ui {
 
-#define browse_folder_limit 1023 /* bytes of browse_folder, NUL excluded */
-#define item_text_limit (1 + browse_folder_limit + found_name_limit)
-#define drive_label_size 1035
+inline constexpr uint32_t browse_folder_limit = 1023; /* bytes of browse_folder, NUL excluded */
+inline constexpr uint32_t item_text_limit = 1 + browse_folder_limit + found_name_limit;
+inline constexpr uint32_t drive_label_size = 1035;
 
 /* The folder the browser shows; never empty, always ends in a backslash. */
 extern char browse_folder[browse_folder_limit + 1];
@@ -50,6 +49,6 @@ char selected_drive(void);
  * path), the selection stays as it was. */
 void select_current_drive(void);
 
-QM_END_DECLS
+} // namespace qm::ui
 
 #endif

@@ -5,10 +5,9 @@
 #ifndef QM_LISTING_PLATFORM_H
 #define QM_LISTING_PLATFORM_H
 
-#include "startup/decls.h"
 #include <stdint.h>
 
-QM_BEGIN_DECLS
+namespace qm::ui {
 
 enum list_control {
     folder_list, /* the indented tree of the folder browser */
@@ -28,7 +27,7 @@ int list_text(enum list_control list, int index, char *buffer, int size);
 /* The number kept beside entry index; 0 when there is no such entry. */
 uint32_t list_number(enum list_control list, int index);
 
-#define found_name_limit 260 /* bytes of a name the enumeration gives, NUL excluded */
+inline constexpr uint32_t found_name_limit = 260; /* bytes of a name the enumeration gives, NUL excluded */
 
 typedef struct found_entry {
     uint32_t attributes; /* as Win32 gives them: 0x10 is a folder */
@@ -44,7 +43,7 @@ folder_search find_first_entry(const char *pattern, found_entry *entry);
 int find_next_entry(folder_search search, found_entry *entry);
 void end_search(folder_search search);
 
-#define drive_removable 2u
+inline constexpr unsigned drive_removable = 2;
 
 /* Bit i set: drive "A" + i exists. */
 uint32_t logical_drives(void);
@@ -54,6 +53,6 @@ unsigned drive_type(const char *root);
  * buffer is left as it was when the volume cannot be queried. */
 void volume_name(const char *root, char *buffer, uint32_t size);
 
-QM_END_DECLS
+} // namespace qm::ui
 
 #endif

@@ -4,6 +4,8 @@
 #include "ui/browser_window_win32.h"
 #include "ui/listing_platform.h"
 
+namespace qm::ui {
+
 HWND list_window[2];
 
 enum list_operation {
@@ -85,7 +87,7 @@ uint32_t list_number(enum list_control list, int index)
 
 static void take_found(found_entry *entry, const WIN32_FIND_DATAA *data)
 {
-    int i = 0;
+    uint32_t i = 0;
     entry->attributes = data->dwFileAttributes;
     while (i < found_name_limit && i < MAX_PATH && data->cFileName[i] != '\0') {
         entry->name[i] = data->cFileName[i];
@@ -134,3 +136,5 @@ void volume_name(const char *root, char *buffer, uint32_t size)
     DWORD flags;
     GetVolumeInformationA(root, buffer, size, NULL, &longest_component, &flags, NULL, 0);
 }
+
+} // namespace qm::ui

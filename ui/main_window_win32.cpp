@@ -15,6 +15,13 @@
 #include "ui/layout_units.h"
 #include <shellapi.h>
 
+namespace qm::ui {
+
+using namespace startup;
+using namespace fileio;
+using namespace archive;
+using namespace extract;
+
 enum main_control_id {
     message_view_id = 1,
     password_field_id = 2,
@@ -109,7 +116,7 @@ static int password_passes(void)
 {
     char typed[password_limit + 1];
     int length = GetWindowTextLengthA(password_field);
-    if (length > password_limit)
+    if (length > (int)password_limit)
         return 0;
     length = GetWindowTextA(password_field, typed, sizeof typed);
     return check_password(typed, (uint32_t)length);
@@ -152,7 +159,7 @@ static int destination_ready(void)
 static void start_run_after(void)
 {
     static const char failed[] = "が実行できませんでした。";
-    static char text[run_after_limit + sizeof failed];
+    static char text[path_limit + sizeof failed];
     change_folder(destination_folder);
     take_status();
     HINSTANCE started = ShellExecuteA(NULL, NULL, run_after, NULL, NULL, SW_SHOWNORMAL);
@@ -249,3 +256,5 @@ LRESULT CALLBACK main_window_procedure(HWND window, UINT message, WPARAM wparam,
 {
     return dispatch_message(main_messages, table_size(main_messages), window, message, wparam, lparam);
 }
+
+} // namespace qm::ui

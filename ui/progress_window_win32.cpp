@@ -5,6 +5,11 @@
 #include "startup/windows_win32.h"
 #include "ui/layout_units.h"
 
+namespace qm::ui {
+
+using namespace startup;
+using namespace archive;
+
 enum progress_control_id {
     progress_label_id = 1,
     cancel_button_id = 2
@@ -54,3 +59,5 @@ LRESULT CALLBACK progress_window_procedure(HWND window, UINT message, WPARAM wpa
 {
     return dispatch_message(progress_messages, table_size(progress_messages), window, message, wparam, lparam);
 }
+
+} // namespace qm::ui

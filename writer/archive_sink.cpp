@@ -2,11 +2,14 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <unistd.h>
-#include "archive/archive_file.h"
-#include "archive/header.h"
+#include "archive/format.h"
 #include "writer/block_writer.h"
 #include "writer/entry_encoder.h"
 #include "writer/header_writer.h"
+
+namespace qm::writer {
+
+using namespace archive;
 
 static int out_fd = -1;
 static int out_error;
@@ -63,7 +66,7 @@ int sink_begin(int fd, const char *message, const char *run_after, const char *p
     }
     /* Any flag byte but 0 marks protection; 1 is as good as any. */
     header_fields fields = {0, message, run_after, password, password_length, 1};
-    static uint8_t header[4 + message_text_limit + 1 + run_after_limit + 1 + 3];
+    static uint8_t header[4 + message_text_limit + 1 + path_limit + 1 + 3];
     int32_t length = build_header(&fields, header, sizeof header);
     if (length < 0)
         return 0;
@@ -103,3 +106,5 @@ int sink_failed(void)
 {
     return out_error;
 }
+
+} // namespace qm::writer

@@ -4,11 +4,10 @@
 #ifndef QM_ARCHIVE_SINK_H
 #define QM_ARCHIVE_SINK_H
 
-#include "startup/decls.h"
 #include <stddef.h>
 #include <stdint.h>
 
-QM_BEGIN_DECLS
+namespace qm::writer {
 
 /* Starts after the stub, already written to fd: the header with a recorded size of 0
  * (patched by the caller once the size is known), then the blocks, the files coded at
@@ -27,6 +26,6 @@ uint64_t sink_finish(void);
 /* The errno of the first failed write, or 0. */
 int sink_failed(void);
 
-QM_END_DECLS
+} // namespace qm::writer
 
 #endif

@@ -13,12 +13,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "archive/archive_file.h"
-#include "extract/entry_reader.h"
+#include "archive/format.h"
 #include "writer/archive_sink.h"
 #include "writer/code_page.h"
 
-#define size_limit 0x7FFFFFFFu /* sizes are signed 32-bit numbers */
+namespace qm::writer {
+
+using namespace archive;
 
 typedef struct pack_entry {
     char *path; /* on disk, UTF-8 */
@@ -69,7 +70,7 @@ int stored_name_part(const char *utf8, char *out, size_t out_size, char *error, 
         return 1;
     }
     if (code != 0) {
-        snprintf(error, error_size, "the name is longer than %d bytes in code page 932", entry_name_limit);
+        snprintf(error, error_size, "the name is longer than %u bytes in code page 932", path_limit);
         return 1;
     }
     return 0;
@@ -78,12 +79,12 @@ int stored_name_part(const char *utf8, char *out, size_t out_size, char *error, 
 size_t shared_prefix_form(const char *previous, const char *name, uint8_t *out)
 {
     size_t shared = 0;
-    while (shared < 257 && previous[shared] != '\0' && previous[shared] == name[shared])
+    while (shared < shared_prefix_most && previous[shared] != '\0' && previous[shared] == name[shared])
         shared++;
     size_t n = strlen(name);
-    if (shared > 2) {
+    if (shared > shared_prefix_least) {
         out[0] = shared_prefix_mark;
-        out[1] = (uint8_t)(shared - 2);
+        out[1] = (uint8_t)(shared - shared_prefix_least);
         memcpy(out + 2, name + shared, n - shared + 1);
         return n - shared + 3;
     }
@@ -139,12 +140,12 @@ static int add_entry(pack_state *s, const char *path, const char *name, const st
 static int join_name(pack_state *s, const char *path, const char *prefix, const char *part, int folder,
                      char *out, size_t out_size)
 {
-    char stored[4 * entry_name_limit + 1], why[200];
+    char stored[4 * path_limit + 1], why[200];
     if (stored_name_part(part, stored, sizeof stored, why, sizeof why) != 0)
         return fail(s, "%s: %s", path, why);
     int n = snprintf(out, out_size, "%s%s%s", prefix, stored, folder ? "\\." : "");
-    if (n < 0 || (size_t)n >= out_size || n > entry_name_limit)
-        return fail(s, "%s: the stored name is longer than %d bytes", path, entry_name_limit);
+    if (n < 0 || (size_t)n >= out_size || (uint32_t)n > path_limit)
+        return fail(s, "%s: the stored name is longer than %u bytes", path, path_limit);
     if (!entry_name_safe(out) || entry_is_folder(out) != folder)
         return fail(s, "%s: the name cannot be stored", path);
     return pack_done;
@@ -171,7 +172,7 @@ static int add_path(pack_state *s, const char *path, const char *prefix, const c
     }
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
         return fail(s, "%s: neither a file nor a folder", path);
-    char name[entry_name_limit + 8];
+    char name[path_limit + 8];
     int code = join_name(s, path, prefix, part, S_ISDIR(st.st_mode), name, sizeof name);
     if (code == pack_done)
         code = add_entry(s, path, name, &st, S_ISDIR(st.st_mode));
@@ -340,12 +341,12 @@ static int write_archive(pack_state *s, int out, const pack_settings *settings)
     uint64_t done = 0;
     for (size_t i = 0; i < s->count && code == pack_done; i++) {
         const pack_entry *e = &s->entries[i];
-        uint8_t stored[entry_name_limit + 4];
+        uint8_t stored[path_limit + 4];
         sink_sequence(stored, shared_prefix_form(previous, e->name, stored));
         previous = e->name;
         if (e->folder)
             continue;
-        uint8_t fields[28];
+        uint8_t fields[file_fields_size];
         for (int t = 0; t < 3; t++)
             for (int b = 0; b < 8; b++)
                 fields[8 * t + b] = (uint8_t)(e->times[t] >> (8 * b));
@@ -429,3 +430,5 @@ enum pack_result pack_archive(const char *const *sources, int count, const char 
     free(s.entries);
     return (enum pack_result)code;
 }
+
+} // namespace qm::writer

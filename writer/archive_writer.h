@@ -4,11 +4,10 @@
 #ifndef QM_ARCHIVE_WRITER_H
 #define QM_ARCHIVE_WRITER_H
 
-#include "startup/decls.h"
 #include <stddef.h>
 #include <stdint.h>
 
-QM_BEGIN_DECLS
+namespace qm::writer {
 
 typedef struct pack_settings {
     const char *stub_path;      /* the stub, exactly archive_offset bytes */
@@ -47,6 +46,6 @@ int stored_name_part(const char *utf8, char *out, size_t out_size, char *error, 
  * holds at least strlen(name) + 3 bytes), the NUL included. */
 size_t shared_prefix_form(const char *previous, const char *name, uint8_t *out);
 
-QM_END_DECLS
+} // namespace qm::writer
 
 #endif

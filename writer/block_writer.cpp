@@ -1,6 +1,10 @@
 #include "writer/block_writer.h"
 #include "archive/crc16.h"
 
+namespace qm::writer {
+
+using namespace archive;
+
 int block_writer_start(block_writer *writer, byte_sink out, const char *password, uint32_t password_length)
 {
     if (password == 0)
@@ -61,3 +65,5 @@ void block_writer_finish(block_writer *writer)
     if (writer->length != 0)
         write_block_out(writer);
 }
+
+} // namespace qm::writer

@@ -4,23 +4,22 @@
 #ifndef QM_BLOCK_WRITER_H
 #define QM_BLOCK_WRITER_H
 
-#include "startup/decls.h"
 #include <stddef.h>
 #include <stdint.h>
-#include "archive/input_stream.h"
+#include "archive/format.h"
 #include "archive/key_stream.h"
 #include "archive/password.h"
 #include "writer/byte_sink.h"
 
-QM_BEGIN_DECLS
+namespace qm::writer {
 
 typedef struct block_writer {
     byte_sink out;
-    key_stream key;
+    archive::key_stream key;
     uint64_t total;  /* payload bytes taken so far */
     uint32_t length; /* payload bytes in block */
-    uint8_t block[block_size];
-    uint8_t key_bytes[password_limit];
+    uint8_t block[archive::block_size];
+    uint8_t key_bytes[archive::password_limit];
 } block_writer;
 
 /* Blocks go to out; password of password_length bytes (NULL or 0 for none) keys them. A
@@ -38,6 +37,6 @@ byte_sink block_writer_sink(block_writer *writer);
  * archive always holds at least one entry). */
 void block_writer_finish(block_writer *writer);
 
-QM_END_DECLS
+} // namespace qm::writer
 
 #endif

@@ -3,23 +3,22 @@
 #ifndef QM_BYTE_SINK_H
 #define QM_BYTE_SINK_H
 
-#include "startup/decls.h"
 #include <stddef.h>
 #include <stdint.h>
 
-QM_BEGIN_DECLS
+namespace qm::writer {
 
 typedef struct byte_sink {
     void (*write)(void *context, const uint8_t *bytes, size_t count);
     void *context;
 } byte_sink;
 
-static inline void sink_write(byte_sink sink, const uint8_t *bytes, size_t count)
+inline void sink_write(byte_sink sink, const uint8_t *bytes, size_t count)
 {
     if (count != 0)
         sink.write(sink.context, bytes, count);
 }
 
-QM_END_DECLS
+} // namespace qm::writer
 
 #endif

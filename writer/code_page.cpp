@@ -5,6 +5,10 @@
 #include <stdio.h>
 #include <string.h>
 
+namespace qm::writer {
+
+using namespace fileio;
+
 static int convert(const char *to, const char *from, const char *in, size_t in_length, char *out,
                    size_t out_size, size_t *out_length)
 {
@@ -59,3 +63,5 @@ void cp932_for_display(const char *in, char *out, size_t out_size, int slashes)
     }
     out[used] = '\0';
 }
+
+} // namespace qm::writer

@@ -3,10 +3,9 @@
 #ifndef QM_CODE_PAGE_H
 #define QM_CODE_PAGE_H
 
-#include "startup/decls.h"
 #include <stddef.h>
 
-QM_BEGIN_DECLS
+namespace qm::writer {
 
 /* Converts in_length bytes; out gets a NUL after the result. Returns 0, EILSEQ when a
  * character has no form in the other code page, or E2BIG when out is too small. */
@@ -17,6 +16,6 @@ int cp932_to_utf8(const char *in, size_t in_length, char *out, size_t out_size, 
  * character and, when slashes is set, "/" for every backslash. Cut to fit out. */
 void cp932_for_display(const char *in, char *out, size_t out_size, int slashes);
 
-QM_END_DECLS
+} // namespace qm::writer
 
 #endif

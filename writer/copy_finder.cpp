@@ -5,6 +5,10 @@
 #include <string.h>
 #include "writer/common_length.h"
 
+namespace qm::writer {
+
+using namespace archive;
+
 enum { tick_restart = 1u << 30, tree_mask = tree_size - 1 };
 
 static uint32_t read32(const uint8_t *p)
@@ -30,13 +34,13 @@ static uint32_t hash2(const uint8_t *p)
 
 void copy_finder_start(struct copy_finder *finder, const struct match_limits *limits)
 {
-    uint32_t origin = finder->origin + finder->end + window_history + 1;
+    uint32_t origin = finder->origin + finder->end + history_size + 1;
     if (finder->origin == 0 || origin >= tick_restart) {
         memset(finder->head2, 0, sizeof finder->head2);
         memset(finder->head3, 0, sizeof finder->head3);
         memset(finder->head4, 0, sizeof finder->head4);
         memset(finder->link, 0, sizeof finder->link);
-        origin = window_history + 1;
+        origin = history_size + 1;
     }
     finder->origin = origin;
     finder->limits = *limits;
@@ -47,7 +51,7 @@ void copy_finder_start(struct copy_finder *finder, const struct match_limits *li
 
 uint32_t copy_finder_room(struct copy_finder *finder, uint32_t keep_from)
 {
-    uint32_t keep = keep_from > window_history ? keep_from - window_history : 0;
+    uint32_t keep = keep_from > history_size ? keep_from - history_size : 0;
     if (keep > finder->base) {
         memmove(finder->data, finder->data + (keep - finder->base), finder->end - keep);
         finder->base = keep;
@@ -80,7 +84,7 @@ static int record(struct match *list, int count, uint32_t length, uint32_t dista
 static uint32_t reach_of(const struct copy_finder *finder, uint32_t pos)
 {
     uint32_t back = pos - finder->base;
-    return back < copy_distance_limit ? back : copy_distance_limit;
+    return back < history_size ? back : history_size;
 }
 
 static int reachable(uint32_t reach, uint32_t tick, uint32_t candidate)
@@ -186,8 +190,8 @@ void skip_copies(struct copy_finder *finder, uint32_t pos)
     /* Places further back than a copy can reach from pos are left out; their bytes may
      * have left the window during a long copy. */
     uint32_t from = finder->next_insert;
-    if (pos > window_history && from < pos - window_history)
-        from = pos - window_history;
+    if (pos > history_size && from < pos - history_size)
+        from = pos - history_size;
     for (uint32_t p = from; p < pos; p++) {
         uint32_t limit = finder->end - p;
         enter_short(finder, p, limit);
@@ -246,3 +250,5 @@ int find_copies(struct copy_finder *finder, uint32_t pos, uint32_t max_length,
     }
     return count;
 }
+
+} // namespace qm::writer

@@ -10,20 +10,18 @@
 #ifndef QM_COPY_FINDER_H
 #define QM_COPY_FINDER_H
 
-#include "startup/decls.h"
 #include <stdint.h>
+#include "archive/format.h"
 #include "writer/token_coder.h"
 
-QM_BEGIN_DECLS
+namespace qm::writer {
 
 enum {
-    window_history = copy_distance_limit,
     window_lookahead = 65536,
     /* The longest copy reported. A plan holds this much beyond every position it
      * searches, so what is found never depends on how the entry was fed. */
     copy_search_limit = 32768,
-    window_capacity = window_history + window_lookahead,
-    distance_step = 1024,        /* distance carried by one unit of the ternary number */
+    window_capacity = archive::history_size + window_lookahead,
     match_list_max = 8,
     hash_bits = 13,              /* the window holds 8192 places: a small table stays in cache */
     tree_size = 16384            /* power of two above the longest distance */
@@ -66,7 +64,7 @@ void copy_finder_start(struct copy_finder *finder, const struct match_limits *li
 uint32_t copy_finder_room(struct copy_finder *finder, uint32_t keep_from);
 void copy_finder_append(struct copy_finder *finder, const uint8_t *bytes, uint32_t count);
 
-static inline const uint8_t *window_at(const struct copy_finder *finder, uint32_t pos)
+inline const uint8_t *window_at(const struct copy_finder *finder, uint32_t pos)
 {
     return finder->data + (pos - finder->base);
 }
@@ -80,6 +78,6 @@ int find_copies(struct copy_finder *finder, uint32_t pos, uint32_t max_length,
 /* Enters positions up to (not including) pos into the tables without searching. */
 void skip_copies(struct copy_finder *finder, uint32_t pos);
 
-QM_END_DECLS
+} // namespace qm::writer
 
 #endif

@@ -1,5 +1,9 @@
 #include "writer/entry_encoder.h"
 
+namespace qm::writer {
+
+using namespace archive;
+
 /* The positions a lazy parse asks about must not share a place in its memory. */
 static_assert(lazy_memory > lazy_ahead_max, "lazy_memory holds a copy's start and the positions after it");
 
@@ -219,3 +223,5 @@ int entry_encoder_finish(entry_encoder *encoder)
     token_coder_finish(&encoder->coder);
     return encoder->fed == encoder->size;
 }
+
+} // namespace qm::writer

@@ -9,7 +9,6 @@
 #ifndef QM_ENTRY_ENCODER_H
 #define QM_ENTRY_ENCODER_H
 
-#include "startup/decls.h"
 #include <stddef.h>
 #include <stdint.h>
 #include "writer/byte_sink.h"
@@ -18,16 +17,16 @@
 #include "writer/optimal_parse.h"
 #include "writer/token_coder.h"
 
-QM_BEGIN_DECLS
+namespace qm::writer {
 
-#define fastest_level 1
-#define default_level 4
-#define best_level 9
+inline constexpr int fastest_level = 1;
+inline constexpr int default_level = 4;
+inline constexpr int best_level = 9;
 
 /* The lazy parse looks at most lazy_ahead_max positions past a copy's start, and keeps
  * what it found at the last lazy_memory positions. */
-#define lazy_ahead_max 2
-#define lazy_memory 4
+inline constexpr int lazy_ahead_max = 2;
+inline constexpr int lazy_memory = 4;
 
 struct found_copy {
     uint32_t at; /* the position, UINT32_MAX for none */
@@ -62,6 +61,6 @@ int entry_encoder_feed(entry_encoder *encoder, const uint8_t *bytes, size_t coun
  * (the coded data is then incomplete). */
 int entry_encoder_finish(entry_encoder *encoder);
 
-QM_END_DECLS
+} // namespace qm::writer
 
 #endif

@@ -1,13 +1,17 @@
 #include "writer/header_writer.h"
 #include <string.h>
-#include "archive/header.h"
+#include "archive/format.h"
 #include "archive/password.h"
+
+namespace qm::writer {
+
+using namespace archive;
 
 int32_t header_length(const header_fields *fields)
 {
     size_t message = fields->message_text ? strlen(fields->message_text) : 0;
     size_t program = fields->run_after ? strlen(fields->run_after) : 0;
-    if (message > message_text_limit || program > run_after_limit)
+    if (message > message_text_limit || program > path_limit)
         return -1;
     int32_t length = (int32_t)(4 + message + 1 + program + 1 + 1);
     if (fields->password != 0) {
@@ -56,3 +60,5 @@ int32_t build_header(const header_fields *fields, uint8_t *out, uint32_t capacit
     }
     return length;
 }
+
+} // namespace qm::writer

@@ -3,15 +3,14 @@
 #ifndef QM_HEADER_WRITER_H
 #define QM_HEADER_WRITER_H
 
-#include "startup/decls.h"
 #include <stdint.h>
 
-QM_BEGIN_DECLS
+namespace qm::writer {
 
 typedef struct header_fields {
     uint32_t expected_size;   /* the whole file, stub included */
     const char *message_text; /* NUL-terminated; at most message_text_limit bytes */
-    const char *run_after;    /* NUL-terminated; at most run_after_limit bytes */
+    const char *run_after;    /* NUL-terminated; at most path_limit bytes */
     const char *password;     /* NULL: not protected */
     uint32_t password_length; /* 1 to password_limit bytes when protected */
     uint8_t password_flag;    /* the stored flag byte when protected: any but 0 */
@@ -28,6 +27,6 @@ int32_t build_header(const header_fields *fields, uint8_t *out, uint32_t capacit
 /* The four bytes of a recorded size, for patching it once the file's length is known. */
 void put_expected_size(uint8_t out[4], uint32_t expected_size);
 
-QM_END_DECLS
+} // namespace qm::writer
 
 #endif

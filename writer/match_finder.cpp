@@ -2,6 +2,10 @@
 #include <string.h>
 #include "writer/common_length.h"
 
+namespace qm::writer {
+
+using namespace archive;
+
 #define shortest_found 3
 #define default_chain 256
 
@@ -23,7 +27,7 @@ static uint32_t hash_at(const match_finder *finder, uint32_t position)
 
 uint32_t finder_room(match_finder *finder, uint32_t keep_from)
 {
-    uint32_t keep = keep_from > copy_distance_limit ? keep_from - copy_distance_limit : 0;
+    uint32_t keep = keep_from > history_size ? keep_from - history_size : 0;
     if (keep > finder->base) {
         uint32_t drop = keep - finder->base;
         memmove(finder->data, finder->data + drop, finder->end - keep);
@@ -44,7 +48,7 @@ static void insert_up_to(match_finder *finder, uint32_t position)
 {
     for (uint32_t p = finder->inserted; p < position && p + shortest_found <= finder->end; p++) {
         uint32_t h = hash_at(finder, p);
-        finder->chain[p % copy_distance_limit] = finder->head[h];
+        finder->chain[p % history_size] = finder->head[h];
         finder->head[h] = p + 1;
         finder->inserted = p + 1;
     }
@@ -61,7 +65,7 @@ uint32_t finder_longest(match_finder *finder, uint32_t position, uint32_t max_le
         return 0;
     const uint8_t *here = finder->data + (position - finder->base);
     uint32_t best = 0;
-    uint32_t oldest = position > copy_distance_limit ? position - copy_distance_limit : 0;
+    uint32_t oldest = position > history_size ? position - history_size : 0;
     uint32_t next = finder->head[hash_at(finder, position)];
     for (uint32_t steps = finder->max_chain; next != 0 && steps != 0; steps--) {
         uint32_t candidate = next - 1;
@@ -77,7 +81,9 @@ uint32_t finder_longest(match_finder *finder, uint32_t position, uint32_t max_le
                     break;
             }
         }
-        next = finder->chain[candidate % copy_distance_limit];
+        next = finder->chain[candidate % history_size];
     }
     return best >= shortest_found ? best : 0;
 }
+
+} // namespace qm::writer

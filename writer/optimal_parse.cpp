@@ -4,7 +4,11 @@
  * number makes some shorter copies cheaper than longer ones. */
 #include "writer/optimal_parse.h"
 
-enum { ring_mask = parse_horizon_max - 1, arrival_shift = 17, length_step = 16 };
+namespace qm::writer {
+
+using namespace archive;
+
+enum { ring_mask = parse_horizon_max - 1, arrival_shift = 17 };
 
 /* Lengths stay below 2^17 (the window's lookahead), distances below 2^14. */
 static uint32_t arrival_of(uint32_t length, uint32_t distance)
@@ -44,14 +48,14 @@ static void try_copies(struct optimal_parser *parser, uint32_t k, uint32_t room,
                        const token_coder *coder)
 {
     auto *node = parser->node + k;
-    uint32_t length = shortest_copy_length;
+    uint32_t length = shortest_copy;
     for (int i = 0; i < count; i++) {
         uint32_t distance = items[i].distance;
         uint32_t last = items[i].length < room ? items[i].length : room;
         while (length <= last) {
             /* The price holds for the rest of this group of 16 lengths. */
             uint32_t group_end = length + length_step - 1 -
-                                 (length - shortest_copy_length) % length_step;
+                                 (length - shortest_copy) % length_step;
             uint32_t cost = here + copy_price(coder, distance, length);
             if (group_end > last)
                 group_end = last;
@@ -122,7 +126,7 @@ int optimal_parse_next(struct optimal_parser *parser, struct copy_finder *finder
             parser->node[k + 1].price = literal;
             parser->node[k + 1].arrival = arrival_of(1, 0);
         }
-        if (count > 0 && span - k >= shortest_copy_length)
+        if (count > 0 && span - k >= shortest_copy)
             try_copies(parser, k, span - k, items, count, here, coder);
     }
 
@@ -155,3 +159,5 @@ int optimal_parse_next(struct optimal_parser *parser, struct copy_finder *finder
     }
     return out;
 }
+
+} // namespace qm::writer

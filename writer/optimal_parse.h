@@ -5,12 +5,11 @@
 #ifndef QM_OPTIMAL_PARSE_H
 #define QM_OPTIMAL_PARSE_H
 
-#include "startup/decls.h"
 #include <stdint.h>
 #include "writer/copy_finder.h"
 #include "writer/token_coder.h"
 
-QM_BEGIN_DECLS
+namespace qm::writer {
 
 enum { parse_horizon_max = 16384 };
 
@@ -55,6 +54,6 @@ int optimal_parse_next(struct optimal_parser *parser, struct copy_finder *finder
                        int at_end, const token_coder *coder, int max_steps,
                        struct parse_step *steps);
 
-QM_END_DECLS
+} // namespace qm::writer
 
 #endif

@@ -1,7 +1,8 @@
 #include "writer/token_coder.h"
 
-#define distance_bits 10
-#define length_bits 4
+namespace qm::writer {
+
+using namespace archive;
 
 /* The decoder rebuilds before a symbol when one is due; the coder rebuilds as soon as the
  * count that makes it due is reached, over the same counts, so that prices always see the
@@ -92,11 +93,11 @@ void code_literal(token_coder *coder, uint8_t byte)
 /* distance - 1 = low 10 bits + 1024 (v mod 8); length - 2 = low 4 bits + 16 (v div 8). */
 void code_copy(token_coder *coder, uint32_t distance, uint32_t length)
 {
-    uint32_t d = distance - 1, n = length - shortest_copy_length;
+    uint32_t d = distance - 1, n = length - shortest_copy;
     put_symbol(coder, match_symbol);
     put_bits(coder, (d & ((1u << distance_bits) - 1)) | (n & ((1u << length_bits) - 1)) << distance_bits,
              distance_bits + length_bits);
-    put_ternary(coder, (n >> length_bits) * 8 + (d >> distance_bits));
+    put_ternary(coder, (n >> length_bits) * distance_steps + (d >> distance_bits));
     coder->produced += length;
 }
 
@@ -117,11 +118,13 @@ uint32_t literal_price(const token_coder *coder, uint8_t byte)
 
 uint32_t copy_fields_bits(uint32_t distance, uint32_t length)
 {
-    uint32_t d = distance - 1, n = length - shortest_copy_length;
-    return distance_bits + length_bits + ternary_bits((n >> length_bits) * 8 + (d >> distance_bits));
+    uint32_t d = distance - 1, n = length - shortest_copy;
+    return distance_bits + length_bits + ternary_bits((n >> length_bits) * distance_steps + (d >> distance_bits));
 }
 
 uint32_t copy_price(const token_coder *coder, uint32_t distance, uint32_t length)
 {
     return coder->model.code_length[match_symbol] + copy_fields_bits(distance, length);
 }
+
+} // namespace qm::writer

@@ -5,19 +5,17 @@
 #ifndef QM_TOKEN_CODER_H
 #define QM_TOKEN_CODER_H
 
-#include "startup/decls.h"
 #include <stdint.h>
+#include "archive/format.h"
 #include "archive/symbol_model.h"
 #include "writer/byte_sink.h"
 
-QM_BEGIN_DECLS
+namespace qm::writer {
 
-#define copy_distance_limit 8192
-#define shortest_copy_length 2
-#define coder_buffer_size 4096
+inline constexpr uint32_t coder_buffer_size = 4096;
 
 typedef struct token_coder {
-    symbol_model model; /* always holds the code of the next symbol */
+    archive::symbol_model model; /* always holds the code of the next symbol */
     byte_sink out;
     uint64_t bits;      /* fewer than 8 bits not yet written */
     uint32_t count;
@@ -32,7 +30,7 @@ void token_coder_start(token_coder *coder, byte_sink out);
 void code_literal(token_coder *coder, uint8_t byte);
 
 /* length bytes, each the one distance bytes before it. The caller keeps
- * 1 <= distance <= copy_distance_limit, distance <= produced, length >= 2, and
+ * 1 <= distance <= history_size, distance <= produced, length >= 2, and
  * produced + length within the entry's size. */
 void code_copy(token_coder *coder, uint32_t distance, uint32_t length);
 
@@ -51,6 +49,6 @@ uint32_t copy_fields_bits(uint32_t distance, uint32_t length);
 /* Bits of v as the closing ternary number of a copy. */
 uint32_t ternary_bits(uint32_t v);
 
-QM_END_DECLS
+} // namespace qm::writer
 
 #endif

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include "fileio/platform_faults.h"
 
+using namespace qm::fileio;
+
 static const char *kind_names[] = {"open", "create", "read", "write", "seek", "position", "size",
                                    "close", "set_times", "make_folder", "delete", "change_folder", "probe"};
 static char failed[1024];

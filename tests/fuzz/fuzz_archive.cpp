@@ -19,6 +19,10 @@
 #include "tests/fuzz/memory_platform.h"
 #include "tests/native/test_host.h"
 
+using namespace qm::startup;
+using namespace qm::archive;
+using namespace qm::extract;
+
 /* The password of the seeds that have one. */
 #define seed_password "pass"
 static const char destination[] = "C:\\dest\\";

@@ -8,6 +8,8 @@
 #include "ui/folder_listing.h"
 #include "ui/listing_platform.h"
 
+using namespace qm::ui;
+
 #define list_limit 4096
 #define field_limit 256
 
@@ -26,6 +28,9 @@ static const uint8_t *fields[field_limit];
 static size_t field_size[field_limit];
 static int field_count;
 static int searches_open;
+
+/* The listing's platform (ui/listing_platform.h) over the input. */
+namespace qm::ui {
 
 int list_count(enum list_control list)
 {
@@ -139,6 +144,8 @@ void volume_name(const char *root, char *buffer, uint32_t size)
     memcpy(buffer, fields[1], length);
     buffer[length] = '\0';
 }
+
+} // namespace qm::ui
 
 static void reset_lists(void)
 {

@@ -11,6 +11,9 @@
 #include "tests/fuzz/fuzz_state.h"
 #include "tests/native/test_host.h"
 
+using namespace qm::startup;
+using namespace qm::archive;
+
 static const uint8_t *input;
 static size_t input_size;
 

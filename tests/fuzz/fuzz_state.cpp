@@ -7,6 +7,10 @@
 #include "tests/fuzz/memory_platform.h"
 #include "tests/native/test_host.h"
 
+using namespace qm::fileio;
+using namespace qm::archive;
+using namespace qm::extract;
+
 void reset_fuzz_state(void)
 {
     memory_reset();

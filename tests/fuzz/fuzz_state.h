@@ -6,9 +6,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#ifdef __cplusplus
-extern "C" {
-#endif
 
 void reset_fuzz_state(void);
 
@@ -18,9 +15,5 @@ void reset_fuzz_state(void);
 void put_program_file(const uint8_t *archive, size_t size, int fix_size);
 
 #define fuzz_program_name "program.exe"
-
-#ifdef __cplusplus
-}
-#endif
 
 #endif

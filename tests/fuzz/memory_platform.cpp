@@ -8,6 +8,8 @@
 #include "fileio/platform_file.h"
 #include "fileio/code_page_932.h"
 
+using namespace qm::fileio;
+
 typedef struct memory_node {
     int used;
     int folder;
@@ -136,6 +138,9 @@ const uint8_t *memory_file(const char *name, uint32_t *size)
     *size = nodes[i].size;
     return nodes[i].data ? nodes[i].data : (const uint8_t *)"";
 }
+
+/* The file platform (fileio/platform_file.h) over the nodes. */
+namespace qm::fileio {
 
 static memory_open *open_of(platform_handle handle)
 {
@@ -278,3 +283,5 @@ const char *platform_char_next(const char *p)
 {
     return cp932_char_next(p);
 }
+
+} // namespace qm::fileio

@@ -6,9 +6,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#ifdef __cplusplus
-extern "C" {
-#endif
 
 #define memory_node_limit 256
 #define memory_name_limit 600
@@ -24,9 +21,5 @@ const uint8_t *memory_file(const char *name, uint32_t *size);
 
 /* Called for every name that is created, written or made a folder. */
 extern void (*memory_on_create)(const char *name);
-
-#ifdef __cplusplus
-}
-#endif
 
 #endif

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include "archive/archive_file.h"
 
+using namespace qm::archive;
+
 namespace {
 
 /* All weights 1: the leaves in symbol order, and 256 merges of the last two nodes, the

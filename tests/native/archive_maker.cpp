@@ -6,6 +6,9 @@
 #include "writer/entry_encoder.h"
 #include "writer/header_writer.h"
 
+using namespace qm::archive;
+using namespace qm::writer;
+
 namespace {
 
 void append(void *context, const uint8_t *data, size_t count)

@@ -17,6 +17,11 @@
 #include "tests/native/test_host.h"
 #include "writer/archive_writer.h"
 
+using namespace qm::startup;
+using namespace qm::archive;
+using namespace qm::extract;
+using namespace qm::writer;
+
 namespace {
 
 TEST(archive_writer, a_shared_prefix_is_used_only_where_it_saves_bytes)

@@ -22,6 +22,12 @@
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
 
+using namespace qm::startup;
+using namespace qm::fileio;
+using namespace qm::archive;
+using namespace qm::extract;
+using namespace qm::writer;
+
 namespace {
 
 const char read_failure[] = "ファイルの読み込みに失敗しました。";
@@ -101,7 +107,7 @@ TEST_F(bad_input_test, damaged_headers)
         {"program name without its end", sized(run_after_no_end), false, {1, read_failure, owner_main_window}},
         {"message longer than its buffer", header_of(std::string(message_text_limit + 1, 'm'), ""), false,
          {1, damaged, owner_main_window}},
-        {"program name longer than its buffer", header_of("", std::string(run_after_limit + 1, 'r')), false,
+        {"program name longer than its buffer", header_of("", std::string(path_limit + 1, 'r')), false,
          {1, damaged, owner_main_window}},
         {"nothing but the recorded size", sized(bytes(4, 0)), false, {1, read_failure, owner_main_window}},
     };
@@ -124,9 +130,9 @@ TEST_F(bad_input_test, damaged_headers)
 
 TEST_F(bad_input_test, the_longest_texts_that_fit_are_read_whole)
 {
-    outcome got = check(header_of(std::string(message_text_limit, 'm'), std::string(run_after_limit, 'r')));
+    outcome got = check(header_of(std::string(message_text_limit, 'm'), std::string(path_limit, 'r')));
     EXPECT_EQ(got.code, -1);
-    EXPECT_EQ(std::string(run_after).size(), (size_t)run_after_limit);
+    EXPECT_EQ(std::string(run_after).size(), (size_t)path_limit);
 }
 
 archive_entry file(const std::string &name, const bytes &content)
@@ -377,7 +383,7 @@ TEST_F(bad_archive_test, impossible_copies)
 // anything of their entry is made; entries before them stay.
 TEST_F(bad_archive_test, names_escaping_or_too_long)
 {
-    const std::string long_name(entry_name_limit + 1, 'n');
+    const std::string long_name(path_limit + 1, 'n');
     struct {
         const char *what;
         std::vector<archive_entry> entries;
@@ -399,7 +405,7 @@ TEST_F(bad_archive_test, names_escaping_or_too_long)
         {"shared prefix grown past the buffer",
          {file(std::string(200, 'p'), text("1")), file(std::string("*\xFF", 2) + std::string(70, 't'), text("x"))},
          1, damaged},
-        {"full path longer than a file name", {file(std::string(entry_name_limit, 'q'), text("x"))}, 1,
+        {"full path longer than a file name", {file(std::string(path_limit, 'q'), text("x"))}, 1,
          write_failure},
     };
     for (auto &c : cases) {

@@ -18,6 +18,11 @@
 #include "writer/block_writer.h"
 #include "writer/entry_encoder.h"
 
+using namespace qm::fileio;
+using namespace qm::archive;
+using namespace qm::extract;
+using namespace qm::writer;
+
 inline void append_to(void *context, const uint8_t *data, size_t count)
 {
     auto *out = static_cast<bytes *>(context);

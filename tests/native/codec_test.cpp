@@ -6,6 +6,8 @@
 #include "tests/native/codec_fixture.h"
 #include "writer/token_coder.h"
 
+using namespace qm::writer;
+
 namespace {
 
 TEST(codec, known_codings_in_both_directions)
@@ -169,7 +171,7 @@ TEST(codec, entries_follow_each_other_on_byte_borders)
         for (const bytes *d : {&first, &second}) {
             skip_output = 1;
             decode_entry((int32_t)d->size());
-            for (int32_t p = 0; p < (int32_t)d->size() && p < history_size; p++)
+            for (int32_t p = 0; p < (int32_t)d->size() && p < (int32_t)history_size; p++)
                 out.push_back(byte_at(p));
         }
         after = read_byte();

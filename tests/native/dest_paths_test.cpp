@@ -11,6 +11,11 @@
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
 
+using namespace qm::startup;
+using namespace qm::fileio;
+using namespace qm::archive;
+using namespace qm::extract;
+
 static std::vector<std::string> probes;
 
 extern "C" int __real_platform_probe(const char *name, uint32_t *attributes);

@@ -24,6 +24,11 @@
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
 
+using namespace qm::startup;
+using namespace qm::fileio;
+using namespace qm::archive;
+using namespace qm::extract;
+
 namespace fs = std::filesystem;
 
 namespace {

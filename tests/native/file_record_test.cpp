@@ -6,6 +6,8 @@
 #include "fileio/native_name.h"
 #include "tests/native/temp_folder.h"
 
+using namespace qm::fileio;
+
 namespace {
 
 struct file_record_test : ::testing::Test {

@@ -6,6 +6,8 @@
 #include <vector>
 #include "ui/folder_listing.h"
 
+using namespace qm::ui;
+
 namespace {
 
 struct entry {
@@ -55,7 +57,8 @@ void reset_fakes()
 
 } // namespace
 
-extern "C" {
+/* The listing's platform (ui/listing_platform.h) over the fakes. */
+namespace qm::ui {
 
 int list_count(enum list_control list)
 {
@@ -153,7 +156,7 @@ void volume_name(const char *root, char *buffer, uint32_t size)
     }
 }
 
-} // extern "C"
+} // namespace qm::ui
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include "tests/native/codec_fixture.h"
 #include "writer/header_writer.h"
 
+using namespace qm::archive;
+using namespace qm::writer;
+
 namespace {
 
 bytes counting(size_t n)
@@ -250,7 +253,7 @@ TEST(header_writer, the_header_holds_the_fields_and_a_masked_check_word)
 
 TEST(header_writer, refuses_what_a_reader_could_not_take)
 {
-    std::string long_program(run_after_limit + 1, 'p');
+    std::string long_program(path_limit + 1, 'p');
     header_fields refused[] = {
         {0, "", "", "", 0, 1},                         // empty password
         {0, "", "", "pw", 2, 0},                       // flag 0 with a password

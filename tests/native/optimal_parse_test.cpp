@@ -7,6 +7,9 @@
 #include <vector>
 #include "writer/optimal_parse.h"
 
+using namespace qm::archive;
+using namespace qm::writer;
+
 namespace {
 
 using bytes = std::vector<uint8_t>;
@@ -54,7 +57,7 @@ std::vector<parse_step> parse(const bytes &data, const match_limits &limits, uin
                 EXPECT_EQ(s.length, 1u);
             } else {
                 EXPECT_GE(s.length, 2u);
-                EXPECT_LE(s.distance, std::min<uint32_t>(pos, copy_distance_limit));
+                EXPECT_LE(s.distance, std::min<uint32_t>(pos, history_size));
                 for (uint32_t k = 0; k < s.length; k++)
                     EXPECT_EQ(data.at(pos + k), data.at(pos + k - s.distance)) << "at " << pos;
             }

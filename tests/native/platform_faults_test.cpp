@@ -5,6 +5,8 @@
 #include "fileio/platform_faults.h"
 #include "tests/native/temp_folder.h"
 
+using namespace qm::fileio;
+
 namespace {
 
 struct platform_faults_test : ::testing::Test {

@@ -16,6 +16,11 @@
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
 
+using namespace qm::startup;
+using namespace qm::fileio;
+using namespace qm::archive;
+using namespace qm::extract;
+
 namespace {
 
 const char damaged[] = "ファイルが壊れています。";
@@ -244,7 +249,7 @@ TEST_F(run_extraction_test, names_that_leave_the_destination_are_damage)
 {
     const std::string bad[] = {
         "..\\x", "a\\..\\..\\x", "\\x", "C:x", "a\\\\b", "", "a\\", ".. \\x", "...\\x",
-        "a/b", "..", "x\\..\\.", std::string(entry_name_limit + 1, 'n'),
+        "a/b", "..", "x\\..\\.", std::string(path_limit + 1, 'n'),
     };
     for (const std::string &name : bad) {
         reset_test_host();

@@ -10,6 +10,10 @@
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
 
+using namespace qm::startup;
+using namespace qm::fileio;
+using namespace qm::archive;
+
 namespace {
 
 const char read_failure[] = "ファイルの読み込みに失敗しました。";
@@ -163,7 +167,7 @@ TEST_F(self_check_test, password_fields_cut_short_are_a_read_failure)
 
 TEST_F(self_check_test, a_program_name_longer_than_its_buffer_is_damage)
 {
-    EXPECT_EQ(check(stub_with(header("", std::string(run_after_limit + 1, 'x'), 0, 0))), 1);
+    EXPECT_EQ(check(stub_with(header("", std::string(path_limit + 1, 'x'), 0, 0))), 1);
     EXPECT_STREQ(host_record.box[0].text, "ファイルが壊れています。");
 }
 

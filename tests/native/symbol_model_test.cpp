@@ -6,6 +6,8 @@
 #include <vector>
 #include "archive/symbol_model.h"
 
+using namespace qm::archive;
+
 namespace {
 
 std::string code_text(const symbol_model &m, int symbol)
@@ -39,7 +41,7 @@ struct plain_model {
     struct node { uint64_t weight; int left, right; };
     std::vector<node> nodes;
 
-    plain_model() : order(symbol_count) { for (int s = 0; s < symbol_count; s++) order[s] = s; }
+    plain_model() : order(symbol_count) { for (uint32_t s = 0; s < symbol_count; s++) order[s] = s; }
 
     void rebuild(const uint32_t *frequency)
     {
@@ -58,9 +60,9 @@ struct plain_model {
         }
         order = list;
         nodes.assign(node_count, node{0, -1, -1});
-        for (int s = 0; s < symbol_count; s++)
+        for (uint32_t s = 0; s < symbol_count; s++)
             nodes[s].weight = frequency[s];
-        for (int k = 0; k < symbol_count - 1; k++) {
+        for (uint32_t k = 0; k < symbol_count - 1; k++) {
             int b = list.back();
             list.pop_back();
             int a = list.back();
@@ -84,14 +86,14 @@ TEST(symbol_model, rebuilds_follow_the_plain_rules_over_many_count_tables)
     // Successive rebuilds start from the last order; narrow ranges give many ties.
     for (int round = 0; round < 300; round++) {
         uint32_t range = round % 3 == 0 ? 3 : round % 3 == 1 ? 40 : 100000;
-        for (int s = 0; s < symbol_count; s++)
+        for (uint32_t s = 0; s < symbol_count; s++)
             if (random() % 4 == 0)
                 m.frequency[s] += (uint32_t)(random() % range);
         model_rebuild(&m);
         plain.rebuild(m.frequency);
-        for (int s = 0; s < symbol_count; s++)
+        for (uint32_t s = 0; s < symbol_count; s++)
             ASSERT_EQ(m.leaf_order[s], plain.order[s]) << "round " << round;
-        for (int n = symbol_count; n < node_count; n++) {
+        for (uint32_t n = symbol_count; n < node_count; n++) {
             ASSERT_EQ(m.node[n].left, plain.nodes[n].left) << "round " << round << " node " << n;
             ASSERT_EQ(m.node[n].right, plain.nodes[n].right) << "round " << round << " node " << n;
         }
@@ -119,7 +121,7 @@ TEST(symbol_model, every_code_decodes_through_the_table_and_the_tree)
     std::vector<table> tables;
     tables.push_back({"flat", std::vector<uint32_t>(symbol_count, 1)});
     std::vector<uint32_t> zipf(symbol_count);
-    for (int s = 0; s < symbol_count; s++)
+    for (uint32_t s = 0; s < symbol_count; s++)
         zipf[s] = 1 + 4000000u / (uint32_t)((s + 1) * (s + 1));
     tables.push_back({"zipf", zipf});
     // Counts growing like the Fibonacci numbers make the deepest trees: codes longer
@@ -136,13 +138,13 @@ TEST(symbol_model, every_code_decodes_through_the_table_and_the_tree)
     for (auto &t : tables) {
         symbol_model m, d;
         model_reset(&m);
-        for (int s = 0; s < symbol_count; s++)
+        for (uint32_t s = 0; s < symbol_count; s++)
             m.frequency[s] = t.counts[s];
         d = m;
         model_rebuild_codes(&m);
         model_rebuild(&d);
         int longest = 0;
-        for (int s = 0; s < symbol_count; s++) {
+        for (uint32_t s = 0; s < symbol_count; s++) {
             for (uint64_t following : {0x0ull, 0x5A5ull, 0x7FFull})
                 EXPECT_EQ(decode_code(d, m.code[s], m.code_length[s], following), s) << t.name << " symbol " << s;
             longest = std::max(longest, (int)m.code_length[s]);

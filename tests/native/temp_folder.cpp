@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include "archive/archive_file.h"
 
+using namespace qm::archive;
+
 temp_folder::temp_folder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillmere-XXXXXX").string();

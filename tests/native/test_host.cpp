@@ -12,6 +12,11 @@
 #include "startup/host.h"
 #include "startup/self_check.h"
 
+using namespace qm::startup;
+using namespace qm::fileio;
+using namespace qm::archive;
+using namespace qm::extract;
+
 test_host_record host_record;
 static jmp_buf stop_point;
 static int stop_armed;
@@ -33,6 +38,9 @@ static void copy_text(char *to, const char *from)
     strncpy(to, from, recorded_text_limit - 1);
     to[recorded_text_limit - 1] = '\0';
 }
+
+/* The host of the logic under test (startup/host.h). */
+namespace qm::startup {
 
 int host_message_box(enum box_owner owner, const char *text, unsigned style)
 {
@@ -90,6 +98,8 @@ void host_end_process(int code)
     stop_code = code;
     longjmp(stop_point, 1);
 }
+
+} // namespace qm::startup
 
 int run_until_stop(void (*body)(void *), void *argument)
 {

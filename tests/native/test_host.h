@@ -3,12 +3,8 @@
 #ifndef QM_TEST_HOST_H
 #define QM_TEST_HOST_H
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-#define recorded_box_limit 64
-#define recorded_text_limit 1024
+constexpr int recorded_box_limit = 64;
+constexpr int recorded_text_limit = 1024;
 
 typedef struct recorded_box {
     int owner;
@@ -51,9 +47,5 @@ int run_program(const char *program, const char *password, const char *destinati
 
 /* Runs body(argument); returns the exit code if it ended the process, or -1 if it returned. */
 int run_until_stop(void (*body)(void *), void *argument);
-
-#ifdef __cplusplus
-}
-#endif
 
 #endif

@@ -7,6 +7,8 @@
 #include <string.h>
 #include "fileio/file_record.h"
 
+using namespace qm::fileio;
+
 static int failures;
 static const char *folder;
 

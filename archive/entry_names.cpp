@@ -1,6 +1,10 @@
 /* The tests of an entry name alone, apart from the stream: the writer uses them too. */
-#include "extract/entry_reader.h"
+#include "archive/format.h"
 #include "fileio/platform_file.h"
+
+namespace qm::archive {
+
+using namespace fileio;
 
 int entry_is_folder(const char *name)
 {
@@ -45,3 +49,5 @@ int entry_name_safe(const char *name)
         p = next;
     }
 }
+
+} // namespace qm::archive
