@@ -5,7 +5,7 @@
 namespace qm::archive {
 
 char accepted_password[password_limit + 1];
-key_stream archive_key = {(const uint8_t *)accepted_password, 0, 0};
+constinit key_stream archive_key = {nullptr, 0, 0}; /* no key until a password is accepted */
 
 uint16_t password_crc(const char *text, uint32_t length)
 {

@@ -11,7 +11,7 @@ namespace qm::archive {
 inline constexpr uint32_t password_limit = 255;
 
 extern char accepted_password[password_limit + 1];
-extern key_stream archive_key; /* over accepted_password; length 0 until one is accepted */
+extern key_stream archive_key; /* over accepted_password once one is accepted; length 0 until then */
 
 /* The CRC-16/UMTS of a text, as the test computes it: through crc_register, the text then
  * two 0x00 bytes. */

@@ -20,11 +20,19 @@ target_compile_options(stub_image PRIVATE -Os -ffunction-sections
   -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident -fno-stack-protector
   -fno-builtin -fno-tree-loop-distribute-patterns)
-target_link_options(stub_image PRIVATE -nostdlib -nostartfiles -s -Wl,--gc-sections
-  -Wl,-e,${entry_symbol} -Wl,--file-alignment,512 -Wl,--section-alignment,4096
+# Every linker warning fails the link: a mangled entry symbol, for one, only warns, and
+# then the whole program is discarded.
+target_link_options(stub_image PRIVATE -nostdlib -nostartfiles -s -Wl,--fatal-warnings
+  -Wl,--gc-sections -Wl,-e,${entry_symbol} -Wl,--file-alignment,512 -Wl,--section-alignment,4096
   -Wl,--disable-dynamicbase -Wl,--disable-reloc-section)
 target_link_libraries(stub_image PRIVATE kernel32 user32 gdi32 shell32 gcc)
 
+# No object may hold a static constructor; checked before the link, so that a failure
+# leaves no image behind.
+add_custom_command(TARGET stub_image PRE_LINK
+  COMMAND ${CMAKE_COMMAND} "-DOBJECTS=$<TARGET_OBJECTS:stub_image>" -DOBJDUMP=${CMAKE_OBJDUMP}
+          -P ${CMAKE_SOURCE_DIR}/cmake/check_stub_objects.cmake
+  VERBATIM)
 add_custom_command(TARGET stub_image POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DINPUT=$<TARGET_FILE:stub_image>
           -DOUTPUT=${QM_OUTPUT_DIR}/${QM_STUB_NAME}.exe -DSTUB_SIZE=${STUB_SIZE}

@@ -5,7 +5,7 @@ namespace qm::fileio {
 
 using archive::path_limit;
 
-uint8_t open_mode = 2;
+constinit uint8_t open_mode = 2;
 static uint32_t io_status;
 
 /* Only failures write the status; a later failure replaces an earlier one. */
