@@ -7,7 +7,7 @@ namespace qm::archive {
 
 uint16_t crc_register;
 
-#define polynomial 0x8005u
+constexpr uint32_t polynomial = 0x8005;
 
 uint16_t crc16_step(uint16_t crc, uint8_t byte)
 {
@@ -59,7 +59,7 @@ static uint16_t byte_shift(uint32_t n)
     return result;
 }
 
-#define lanes 32
+constexpr int lanes = 32;
 
 /* The remainders of the 32 lanes, lane l over the bytes [l q, (l + 1) q). */
 #if defined(__GNUC__) && defined(__SSE2__)
@@ -171,7 +171,7 @@ static void lane_remainders(const uint8_t *bytes, uint32_t q, uint16_t lane[lane
 /* Each level of the join below shifts by twice the bytes of the one before:
  * level_shift[k] is x to the power 8 q 2^k, kept for the q of the last call (blocks
  * mostly have the same length). */
-#define levels 5 /* 2^levels = lanes */
+constexpr int levels = 5; /* 2^levels = lanes */
 static uint32_t shift_q;
 static uint16_t level_shift[levels];
 

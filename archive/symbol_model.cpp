@@ -56,13 +56,16 @@ static void insertion_sort(uint64_t *keys, uint32_t n)
  * which keeps leaves of equal count in their last order; highest has every bit set that
  * some count has. Returns where the sorted keys are (keys or spare, each with room for
  * n + 1). */
-#define radix_least 24
-#define radix_bits 6
-#define radix_size (1u << radix_bits)
-#define radix_top (radix_size - 1)
-#define radix_two_passes (1u << 2 * radix_bits) /* counts below it, as up to the 2048th symbol */
+constexpr uint32_t radix_least = 24;
+constexpr uint32_t radix_bits = 6;
+constexpr uint32_t radix_size = 1u << radix_bits;
+constexpr uint32_t radix_top = radix_size - 1;
+constexpr uint32_t radix_two_passes = 1u << 2 * radix_bits; /* counts below it, as up to the 2048th symbol */
 
-#define digit_of(key, shift) (radix_top - ((uint32_t)((key) >> (shift)) & radix_top))
+static inline uint32_t digit_of(uint64_t key, uint32_t shift)
+{
+    return radix_top - ((uint32_t)(key >> shift) & radix_top);
+}
 
 static uint64_t *radix_sort(uint64_t *keys, uint64_t *spare, uint32_t n, uint32_t highest)
 {
@@ -163,7 +166,7 @@ typedef struct merge_queue {
     uint32_t last_start; /* where the last of the heavier runs starts */
 } merge_queue;
 
-#define no_weight 0xFFFFFFFFu
+constexpr uint32_t no_weight = 0xFFFFFFFF;
 
 /* Takes the last node off the list and adds its weight to *weight. */
 static inline int16_t take_last(merge_queue *q, const uint32_t *leaf_weight, const uint16_t *leaf_order,

@@ -11,8 +11,8 @@ using namespace startup;
 using namespace fileio;
 using namespace archive;
 
-#define separator '\\'
-#define drive_mark ':'
+constexpr char separator = '\\';
+constexpr char drive_mark = ':';
 
 /* Is the character at p the single byte c (and not part of a double-byte character)? */
 static int is_single(const char *p, char c)

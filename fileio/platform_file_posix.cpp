@@ -55,7 +55,7 @@ int native_name(const char *name, char *out, size_t out_size)
     return 0;
 }
 
-#define native_limit 4096
+constexpr size_t native_limit = 4096;
 
 uint32_t platform_open(const char *name, unsigned access, int create_always, platform_handle *handle)
 {

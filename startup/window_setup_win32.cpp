@@ -17,7 +17,11 @@ namespace qm::startup {
 
 using namespace ui;
 
-#define menu_colour_brush ((HBRUSH)(COLOR_MENU + 1))
+/* The class background in the menu colour: Win32 takes a colour index plus one. */
+static HBRUSH menu_colour_brush(void)
+{
+    return (HBRUSH)(COLOR_MENU + 1);
+}
 
 /* The two secondary classes differ only in their procedure; a failed registration ends
  * the program without a word. */
@@ -28,7 +32,7 @@ static void register_secondary_class(const char *name, WNDPROC procedure)
     secondary.hInstance = program_instance;
     secondary.hIcon = LoadIconA(program_instance, "main_icon");
     secondary.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
-    secondary.hbrBackground = menu_colour_brush;
+    secondary.hbrBackground = menu_colour_brush();
     secondary.lpszClassName = name;
     if (!RegisterClassA(&secondary))
         ExitProcess(0);
@@ -53,7 +57,7 @@ void set_up_windows(void)
     main_class.hIcon = LoadIconA(program_instance, "main_icon");
     main_class.hIconSm = main_class.hIcon;
     main_class.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
-    main_class.hbrBackground = menu_colour_brush;
+    main_class.hbrBackground = menu_colour_brush();
     main_class.lpszClassName = "core_gui";
     if (!RegisterClassExA(&main_class))
         ExitProcess(0);

@@ -23,9 +23,9 @@ enum browser_control_id {
     folder_list_id = 6
 };
 
-#define picture_size 16
-#define indent_step 8  /* pixels per depth level */
-#define text_offset 18 /* from the picture's left to the name */
+constexpr int picture_size = 16;
+constexpr int indent_step = 8;  /* pixels per depth level */
+constexpr int text_offset = 18; /* from the picture's left to the name */
 
 static HWND ok_button, cancel_button, drive_caption, folder_caption;
 

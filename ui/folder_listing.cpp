@@ -9,8 +9,8 @@ namespace qm::ui {
 
 using namespace fileio;
 
-#define drive_letters 26
-#define volume_query_size 1024 /* what the volume query may write into its buffer */
+constexpr int drive_letters = 26;
+constexpr uint32_t volume_query_size = 1024; /* what the volume query may write into its buffer */
 
 char browse_folder[browse_folder_limit + 1];
 

@@ -33,9 +33,9 @@ enum main_control_id {
     browse_button_id = 8
 };
 
-#define edit_style (WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL)
-#define message_view_style (WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY)
-#define plain_style (WS_CHILD | WS_VISIBLE)
+constexpr DWORD edit_style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
+constexpr DWORD message_view_style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY;
+constexpr DWORD plain_style = WS_CHILD | WS_VISIBLE;
 
 /* The destination as typed, then with its closing backslash; the folder browser's
  * limit, so that every folder it offers fits. */

@@ -24,7 +24,7 @@ using namespace qm::archive;
 using namespace qm::extract;
 
 /* The password of the seeds that have one. */
-#define seed_password "pass"
+constexpr char seed_password[] = "pass";
 static const char destination[] = "C:\\dest\\";
 
 static uint8_t options;

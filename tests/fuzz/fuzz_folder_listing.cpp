@@ -10,8 +10,8 @@
 
 using namespace qm::ui;
 
-#define list_limit 4096
-#define field_limit 256
+constexpr int list_limit = 4096;
+constexpr int field_limit = 256;
 
 typedef struct list_entry {
     char *text;

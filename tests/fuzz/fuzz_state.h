@@ -14,6 +14,6 @@ void reset_fuzz_state(void);
  * mutated archives get past the size check. */
 void put_program_file(const uint8_t *archive, size_t size, int fix_size);
 
-#define fuzz_program_name "program.exe"
+constexpr char fuzz_program_name[] = "program.exe";
 
 #endif

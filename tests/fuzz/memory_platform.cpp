@@ -26,7 +26,7 @@ typedef struct memory_open {
     uint32_t position;
 } memory_open;
 
-#define open_limit 8
+constexpr int open_limit = 8;
 
 static memory_node nodes[memory_node_limit];
 static memory_open opens[open_limit];

@@ -7,9 +7,9 @@
 #include <stdint.h>
 
 
-#define memory_node_limit 256
-#define memory_name_limit 600
-#define memory_data_limit (1u << 20) /* bytes in all files; a write beyond fails (disk full) */
+constexpr int memory_node_limit = 256;
+constexpr int memory_name_limit = 600;
+constexpr uint32_t memory_data_limit = 1u << 20; /* bytes in all files; a write beyond fails (disk full) */
 
 /* Forgets every file and folder and every open handle. */
 void memory_reset(void);
