@@ -20,12 +20,13 @@ target_compile_options(stub_image PRIVATE -Os -ffunction-sections
   -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident -fno-stack-protector
   -fno-builtin -fno-tree-loop-distribute-patterns)
-# Every linker warning fails the link: a mangled entry symbol, for one, only warns, and
-# then the whole program is discarded.
-target_link_options(stub_image PRIVATE -nostdlib -nostartfiles -s -Wl,--fatal-warnings
-  -Wl,--gc-sections -Wl,-e,${entry_symbol} -Wl,--file-alignment,512 -Wl,--section-alignment,4096
+target_link_options(stub_image PRIVATE -nostdlib -nostartfiles -s -Wl,--gc-sections
+  -Wl,-e,${entry_symbol} -Wl,--file-alignment,512 -Wl,--section-alignment,4096
   -Wl,--disable-dynamicbase -Wl,--disable-reloc-section)
 target_link_libraries(stub_image PRIVATE kernel32 user32 gdi32 shell32 gcc)
+# Every linker warning fails the link: a mangled entry symbol, for one, only warns, and
+# then the whole program is discarded.
+target_link_options(stub_image PRIVATE -Wl,--fatal-warnings)
 
 # No object may hold a static constructor; checked before the link, so that a failure
 # leaves no image behind.
