@@ -1,10 +1,13 @@
 // Writes the seed inputs of the fuzz targets: small archives of each kind, made by the
 // product's writer. fuzz_header gets the archive bytes that follow the stub; fuzz_archive
-// gets an options byte (0: every answer Yes, the right password) and then the same bytes.
+// gets an options byte (0: every answer Yes, the right password) and then the same bytes;
+// fuzz_reference_decoder gets the coded data of single entries at several levels, behind
+// their size and a count of lead bytes.
 #include <cstdio>
 #include <string>
 #include <vector>
 #include "tests/native/archive_maker.h"
+#include "tests/native/codec_fixture.h"
 
 namespace {
 
@@ -33,12 +36,26 @@ void save(const std::string &folder, const std::string &name, const bytes &conte
     std::fclose(f);
 }
 
+// Size (4 bytes), lead bytes (2), coded data: the input of fuzz_reference_decoder.
+void save_coded(const std::string &folder, const std::string &name, const bytes &content, int level,
+                uint16_t lead)
+{
+    bytes input;
+    for (int i = 0; i < 4; i++)
+        input.push_back((uint8_t)(content.size() >> (8 * i)));
+    input.push_back((uint8_t)lead);
+    input.push_back((uint8_t)(lead >> 8));
+    bytes coded = encode(content, 0, level);
+    input.insert(input.end(), coded.begin(), coded.end());
+    save(folder, name, input);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_seeds HEADER_FOLDER ARCHIVE_FOLDER\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: make_seeds HEADER_FOLDER ARCHIVE_FOLDER [DECODER_FOLDER]\n");
         return 2;
     }
     const uint64_t t = filetime_of(1000000000);
@@ -80,6 +97,17 @@ int main(int argc, char **argv)
         bytes input = archive;
         input.insert(input.begin(), 0);
         save(argv[2], s.name, input);
+    }
+    if (argc == 4) {
+        bytes mixed = repeated(12000);
+        for (size_t i = 0; i < mixed.size(); i += 7)
+            mixed[i] = (uint8_t)(i * 2654435761u >> 24); // literals among the copies
+        save_coded(argv[3], "one_byte", {0x41}, default_level, 0);
+        save_coded(argv[3], "text", text("hello, hello, hello world\n"), default_level, 4090);
+        save_coded(argv[3], "long_copies", bytes(60000, 0x20), default_level, 0);
+        save_coded(argv[3], "window_moves", repeated(45000), best_level, 4093);
+        save_coded(argv[3], "mixed_fast", mixed, fastest_level, 0);
+        save_coded(argv[3], "mixed_best", mixed, best_level, 100);
     }
     return 0;
 }

@@ -124,6 +124,25 @@ struct reader_run {
     std::string box_text(int i = 0) const { return host_record.box[i].text; }
 };
 
+// Entries and their coded data: a literal, a literal and a copy of three, nothing.
+struct known_coding {
+    bytes data, coded;
+};
+inline const known_coding known_codings[] = {
+    {{0x41}, {0x02}},
+    {{0x61, 0x61, 0x61, 0x61}, {0x05, 0xC0, 0x00, 0xC4}},
+    {{}, {}},
+};
+
+// Ternary numbers and their bits in reading order.
+struct known_ternary {
+    uint32_t v;
+    const char *bits;
+};
+inline constexpr known_ternary known_ternaries[] = {
+    {0, "11"},     {1, "0011"},     {2, "1011"},     {3, "0111"},    {4, "000011"},
+    {5, "001011"}, {6, "000111"},   {12, "010111"},  {13, "00000011"}};
+
 inline const char damaged_text[] = "ファイルが壊れています。";
 inline const char read_failure_text[] = "ファイルの読み込みに失敗しました。";
 

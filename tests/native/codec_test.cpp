@@ -12,14 +12,7 @@ namespace {
 
 TEST(codec, known_codings_in_both_directions)
 {
-    struct {
-        bytes data, coded;
-    } cases[] = {
-        {{0x41}, {0x02}},
-        {{0x61, 0x61, 0x61, 0x61}, {0x05, 0xC0, 0x00, 0xC4}},
-        {{}, {}},
-    };
-    for (auto &c : cases) {
+    for (auto &c : known_codings) {
         EXPECT_EQ(encode(c.data), c.coded);
         reader_run r(frame(c.coded.empty() ? bytes{0xEE} : c.coded));
         EXPECT_EQ(r.decode((int32_t)c.data.size()), -1);
@@ -32,12 +25,7 @@ TEST(codec, known_codings_in_both_directions)
 // leading filler bit pattern, read back with read_ternary.
 TEST(codec, ternary_numbers_read_and_priced_as_the_table_says)
 {
-    struct {
-        uint32_t v;
-        const char *bits;
-    } table[] = {{0, "11"},   {1, "0011"},   {2, "1011"},     {3, "0111"},    {4, "000011"},
-                 {5, "001011"}, {6, "000111"}, {12, "010111"}, {13, "00000011"}};
-    for (auto &t : table) {
+    for (auto &t : known_ternaries) {
         std::string bits = t.bits;
         EXPECT_EQ(ternary_bits(t.v), bits.size()) << t.v;
         bytes sequence((bits.size() + 7) / 8, 0);
