@@ -6,7 +6,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 QM_BUILD=$(realpath "${1:?build folder}")
-export QM_BUILD
+# The pictures show the release stub.
+QM_STUB=stub32
+export QM_BUILD QM_STUB
 out=$(realpath -m "${2:?output folder}")
 mkdir -p "$out"
 state=$QM_BUILD/wine
