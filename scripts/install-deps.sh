@@ -36,3 +36,9 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
   as_root locale-gen
 fi
+
+# stub32.exe runs under 32-bit Wine only where the kernel runs 32-bit programs; elsewhere
+# its Wine tests are reported as skipped.
+if ! reason=$(bash "$(dirname "$0")/check-32bit.sh"); then
+  echo "note: $reason; the .stub32 Wine tests will be skipped"
+fi
