@@ -15,12 +15,18 @@ else()
 endif()
 # No C runtime and no C++ runtime: the stub brings its own entry and its few memory
 # helpers, and imports only system DLLs. libgcc supplies 64-bit arithmetic on i686.
+# Base relocations stay in, so that Windows can load the stub at a random address
+# (DYNAMIC_BASE), with data never executable (NX_COMPAT), and on x86_64 anywhere in the
+# 64-bit address space (HIGH_ENTROPY_VA).
 target_compile_options(stub_image PRIVATE -Os -ffunction-sections
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident -fno-stack-protector
   -fno-builtin -fno-tree-loop-distribute-patterns)
 target_link_options(stub_image PRIVATE -nostdlib -nostartfiles -s -Wl,--gc-sections
   -Wl,-e,${entry_symbol} -Wl,--file-alignment,512 -Wl,--section-alignment,4096
-  -Wl,--disable-dynamicbase -Wl,--disable-reloc-section)
+  -Wl,--dynamicbase -Wl,--nxcompat)
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  target_link_options(stub_image PRIVATE -Wl,--high-entropy-va)
+endif()
 target_link_libraries(stub_image PRIVATE kernel32 user32 gdi32 shell32 gcc)
 
 add_custom_command(TARGET stub_image POST_BUILD
