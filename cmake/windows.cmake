@@ -18,14 +18,21 @@ endif()
 # Base relocations stay in, so that Windows can load the stub at a random address
 # (DYNAMIC_BASE), with data never executable (NX_COMPAT), and on x86_64 anywhere in the
 # 64-bit address space (HIGH_ENTROPY_VA).
-target_compile_options(stub_image PRIVATE -Os -ffunction-sections
+target_compile_options(stub_image PRIVATE -Os
   -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident -fno-stack-protector
   -fno-builtin -fno-tree-loop-distribute-patterns)
 target_link_options(stub_image PRIVATE -nostdlib -nostartfiles -s -Wl,--gc-sections
   -Wl,-e,${entry_symbol} -Wl,--file-alignment,512 -Wl,--section-alignment,4096
   -Wl,--dynamicbase -Wl,--nxcompat)
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  # Data is reached directly, not through .refptr pointers (the image is far smaller than
+  # 2 GB), and functions share their file's section: in sections of their own the
+  # assembler aligns each to 16 bytes, which costs more than the unused ones the linker
+  # could drop.
+  target_compile_options(stub_image PRIVATE -mcmodel=small)
   target_link_options(stub_image PRIVATE -Wl,--high-entropy-va)
+else()
+  target_compile_options(stub_image PRIVATE -ffunction-sections)
 endif()
 target_link_libraries(stub_image PRIVATE kernel32 user32 gdi32 shell32 gcc)
 
