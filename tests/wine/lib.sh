@@ -63,6 +63,12 @@ program() {
     [[ -z ${2:-} ]] || append_hex "$work/$1" "$2"
 }
 
+# The screen's resolution in dots per inch for every program started afterwards.
+set_dpi() {
+    "$QM_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+        </dev/null >/dev/null 2>&1
+}
+
 # Runs the driver on the commands of its standard input; prints what it saw. The Wine
 # processes write into a file, so none of them holds the test's pipes.
 drive() {
