@@ -42,9 +42,16 @@ add_custom_command(TARGET stub_image POST_BUILD
           -P ${CMAKE_SOURCE_DIR}/cmake/pad_stub.cmake
   VERBATIM)
 
-# Win32 test programs (the driver and the platform checks): ordinary console programs.
+# What the tests under Wine run besides the stubs. The test programs (the driver and the
+# platform checks, ordinary console programs) are 64-bit: they drive either stub in the
+# same prefix. The DLL that the planting case puts beside a stub is built for each stub.
 file(GLOB wine_programs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.c)
 if(QM_BUILD_WINE_TESTS)
+  add_library(planted_dll SHARED tests/wine/planted/planted_dll.c)
+  set_target_properties(planted_dll PROPERTIES PREFIX "" OUTPUT_NAME ${QM_STUB_NAME}_planted
+    RUNTIME_OUTPUT_DIRECTORY ${QM_OUTPUT_DIR}/wine)
+endif()
+if(QM_BUILD_WINE_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   qm_sources(win32_fileio_sources win32 fileio)
   add_library(qm_win32_fileio STATIC ${win32_fileio_sources})
   foreach(src ${wine_programs})
