@@ -44,18 +44,13 @@ if(QM_BUILD_STUBS)
     else()
       set(name stub64)
     endif()
-    # The test programs run under Wine, which here runs only 64-bit programs.
-    set(wine_tests OFF)
-    if(arch STREQUAL "x86_64")
-      set(wine_tests ON)
-    endif()
     ExternalProject_Add(${name}
       SOURCE_DIR ${CMAKE_SOURCE_DIR}
       BINARY_DIR ${CMAKE_BINARY_DIR}/windows-${arch}
       CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-${arch}.cmake
                  -DCMAKE_BUILD_TYPE=MinSizeRel -DQM_STUB_NAME=${name}
                  -DQM_OUTPUT_DIR=${CMAKE_BINARY_DIR}/bin -DSTUB_SIZE=${STUB_SIZE}
-                 -DQM_BUILD_WINE_TESTS=${wine_tests}
+                 -DQM_BUILD_WINE_TESTS=ON
       INSTALL_COMMAND ""
       BUILD_ALWAYS ON
       BUILD_BYPRODUCTS ${CMAKE_BINARY_DIR}/bin/${name}.exe)

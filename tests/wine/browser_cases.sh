@@ -2,16 +2,17 @@
 # The folder browser of the real stub, driven from its main window: opening, OK, Cancel,
 # single clicks, double-clicks, a drive that cannot be entered, and the drawing of an
 # item checked on a screenshot. Each case works in its own folder of drive M: (see
-# wine_env.sh). One case per run: browser_cases.sh CASE.
+# wine_env.sh), one for each stub. One case per run: browser_cases.sh CASE.
 source "$(dirname "$0")/lib.sh"
 
 : "${QM_DRIVE_M:?the fixture defines drive M:}"
 case_name=$1
 new_case "browser_$case_name"
-rm -rf "${QM_DRIVE_M:?}/$case_name"
-mkdir -p "$QM_DRIVE_M/$case_name/Data/Sub/Docs" "$QM_DRIVE_M/$case_name/Data/Sub/Work"
+place=${case_name}_$QM_STUB
+rm -rf "${QM_DRIVE_M:?}/$place"
+mkdir -p "$QM_DRIVE_M/$place/Data/Sub/Docs" "$QM_DRIVE_M/$place/Data/Sub/Work"
 program p.exe
-at="M:\\$case_name"
+at="M:\\$place"
 
 # The folder list's items as the driver takes them: item_list TEXT...
 item_list() {
@@ -19,7 +20,7 @@ item_list() {
     for t in "$@"; do out+=" $(cp932 "$t")"; done
     printf '%s' "${out# }"
 }
-chain=("*M:\\" "* $case_name" "*  Data")
+chain=("*M:\\" "* $place" "*  Data")
 sub_items=$(item_list "${chain[@]}" "*   Sub" "     Docs" "     Work")
 # Starts the stub in FOLDER with the browser open; the main window is disabled meanwhile.
 open_in() {
@@ -133,10 +134,11 @@ $(finish)
 EOF
     ;;
 drawing)
-    # The sub-folder Sub of M:\drawing\Data\ is at depth 3: its closed-folder picture is
-    # 24 pixels from the item's left edge, vertically centred, drawn exactly as the
-    # bitmap on the white fill; its name begins 42 pixels from the left edge.
-    rmdir "$QM_DRIVE_M/$case_name/Data/Sub/Docs" "$QM_DRIVE_M/$case_name/Data/Sub/Work"
+    # The sub-folder Sub of M:\drawing_stub64\Data\ (or _stub32) is at depth 3: its
+    # closed-folder picture is 24 pixels from the item's left edge, vertically centred,
+    # drawn exactly as the bitmap on the white fill; its name begins 42 pixels from the
+    # left edge.
+    rmdir "$QM_DRIVE_M/$place/Data/Sub/Docs" "$QM_DRIVE_M/$place/Data/Sub/Work"
     drive <<EOF >"$work/drawing.log"
 $(open_in "$at\\Data")
 items refer_window 6 $(item_list "${chain[@]}" "    Sub")

@@ -330,19 +330,48 @@ static SIZE extent(HDC dc, const char *text)
     return size;
 }
 
-static void check_layout(void)
+/* The screen's resolution in dots per inch and the layout units of the system font
+ * (average character width, height with the external leading), printed. */
+static void measure_units(HDC dc, int *ux, int *uy)
+{
+    TEXTMETRICA metrics;
+    GetTextMetricsA(dc, &metrics);
+    *ux = metrics.tmAveCharWidth;
+    *uy = metrics.tmHeight + metrics.tmExternalLeading;
+    printf("dpi %d unit_x %d unit_y %d\n", GetDeviceCaps(dc, LOGPIXELSY), *ux, *uy);
+}
+
+/* No two controls of the window overlap. */
+static int check_no_overlap(const char *what, HWND window)
+{
+    int ok = 1;
+    for (HWND a = GetWindow(window, GW_CHILD); a != NULL; a = GetWindow(a, GW_HWNDNEXT))
+        for (HWND b = GetWindow(a, GW_HWNDNEXT); b != NULL; b = GetWindow(b, GW_HWNDNEXT)) {
+            RECT ra = rect_of(a), rb = rect_of(b), both;
+            if (IntersectRect(&both, &ra, &rb)) {
+                printf("%s: controls %d and %d overlap\n", what, GetDlgCtrlID(a), GetDlgCtrlID(b));
+                ok = 0;
+            }
+        }
+    return ok;
+}
+
+/* Every window and control where the units of the system font put it, and no controls
+ * overlapping, at the given resolution in dots per inch (the screen's, the same for
+ * every program). */
+static void check_layout(int dpi)
 {
     HDC dc = GetDC(NULL);
     HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    TEXTMETRICA metrics;
-    GetTextMetricsA(dc, &metrics);
-    int ux = metrics.tmAveCharWidth, uy = metrics.tmHeight + metrics.tmExternalLeading;
+    int ux, uy;
+    measure_units(dc, &ux, &uy);
+    if (GetDeviceCaps(dc, LOGPIXELSY) != dpi)
+        fail("the screen does not have %d dots per inch", dpi);
     SIZE message = extent(dc, "メッセージ"), password = extent(dc, "パスワード");
     SIZE folder = extent(dc, "解凍するフォルダ"), browse = extent(dc, "参照...");
-    SIZE cancel = extent(dc, "キャンセル");
+    SIZE cancel = extent(dc, "キャンセル"), drive = extent(dc, "ドライブ"), folders = extent(dc, "フォルダ");
     SelectObject(dc, old);
     ReleaseDC(NULL, dc);
-    printf("unit_x %d unit_y %d\n", ux, uy);
 
     RECT desktop;
     GetWindowRect(GetDesktopWindow(), &desktop);
@@ -367,6 +396,20 @@ static void check_layout(void)
                      3 * cancel.cy / 2);
     ok &= check_rect("refer_window", browser, (desktop.right - 40 * ux) / 2, (desktop.bottom - 17 * uy) / 2,
                      40 * ux, 17 * uy);
+    ok &= check_rect("ok_button", GetDlgItem(browser, 1), 10 * ux, 14 * uy, cancel.cx + ux, 3 * cancel.cy / 2);
+    ok &= check_rect("browser_cancel", GetDlgItem(browser, 2), 25 * ux, 14 * uy, cancel.cx + ux,
+                     3 * cancel.cy / 2);
+    ok &= check_rect("drive_label", GetDlgItem(browser, 3), 2, 0, drive.cx, drive.cy);
+    ok &= check_rect("folder_caption", GetDlgItem(browser, 5), 2, 3 * uy, folders.cx, folders.cy);
+    /* A list box shrinks to whole items below its given height; a drop-down list is as
+     * high as its selection field (the given height is its list's). */
+    RECT folders_rect = rect_of(GetDlgItem(browser, 6)), drives = rect_of(GetDlgItem(browser, 4));
+    int list_height = folders_rect.bottom - folders_rect.top;
+    ok &= check_rect("folder_list", GetDlgItem(browser, 6), ux, 4 * uy, 37 * ux,
+                     list_height <= 9 * uy ? list_height : 9 * uy);
+    ok &= check_rect("drive_list", GetDlgItem(browser, 4), ux, uy, 37 * ux, drives.bottom - drives.top);
+    ok &= check_no_overlap("main_window", main) & check_no_overlap("progress_window", progress) &
+          check_no_overlap("refer_window", browser);
     if (!ok)
         fail("layout differs");
 }
@@ -666,9 +709,17 @@ static void run_command(int argc, char **argv)
     } else if (strcmp(c, "hold") == 0) { /* hold: keeps the desktop open until Wine is stopped */
         need(0, "");
         hold_desktop();
-    } else if (strcmp(c, "layout") == 0) {
+    } else if (strcmp(c, "units") == 0) { /* units: prints the resolution and the layout units */
         need(0, "");
-        check_layout();
+        HDC dc = GetDC(NULL);
+        HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        int ux, uy;
+        measure_units(dc, &ux, &uy);
+        SelectObject(dc, old);
+        ReleaseDC(NULL, dc);
+    } else if (strcmp(c, "layout") == 0) { /* layout DPI */
+        need(1, "DPI");
+        check_layout(atoi(argv[1]));
     } else if (strcmp(c, "items") == 0) { /* items CLASS ID HEX...: a list holds exactly these texts */
         if (argc < 3)
             fail("usage: items CLASS ID HEX...");
@@ -734,6 +785,8 @@ static void run_command(int argc, char **argv)
 int main(void)
 {
     static char line[2 * text_limit + 256];
+    /* Pixels as the stub, which is aware of the system's resolution, sees them. */
+    SetProcessDPIAware();
     while (fgets(line, sizeof line, stdin) != NULL) {
         line_number++;
         char *argv[16];

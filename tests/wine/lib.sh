@@ -6,8 +6,25 @@ set -euo pipefail
 # shellcheck source=/dev/null
 source "$QM_BUILD/wine/env.sh"
 bin=$QM_BUILD/bin
-stub=$bin/stub64.exe
 stub_size=31744
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The stub under test: QM_STUB is stub32 or stub64 (the tests of other programs have none).
+# Where the kernel cannot run 32-bit programs a stub32 case ends with exit code 77, which
+# CTest reports as skipped; where 32-bit Wine is missing it fails.
+if [[ -n ${QM_STUB:-} ]]; then
+    stub=$bin/$QM_STUB.exe
+    if [[ $QM_STUB == stub32 ]]; then
+        runs_32bit=0
+        reason=$(bash "$(dirname "${BASH_SOURCE[0]}")/../../scripts/check-32bit.sh") || runs_32bit=$?
+        case $runs_32bit in
+        0) ;;
+        1) echo "skipped: $reason"; exit 77 ;;
+        *) fail "$reason" ;;
+        esac
+    fi
+fi
 
 # Texts as the driver takes them: code page 932 bytes in hex, "-" when empty.
 cp932() {
@@ -23,9 +40,9 @@ le32() { printf '%02x%02x%02x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 
 # Z:\ path of a Unix path, as the program under test sees it.
 winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
 
-# A fresh work folder for one case: $work.
+# A fresh work folder for one case, one for each stub: $work.
 new_case() {
-    work=$QM_WINE_RUNS/$1
+    work=$QM_WINE_RUNS/$1${QM_STUB:+.$QM_STUB}
     rm -rf "$work"
     mkdir -p "$work"
 }
@@ -46,6 +63,12 @@ program() {
     [[ -z ${2:-} ]] || append_hex "$work/$1" "$2"
 }
 
+# The screen's resolution in dots per inch for every program started afterwards.
+set_dpi() {
+    "$QM_WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+        </dev/null >/dev/null 2>&1
+}
+
 # Runs the driver on the commands of its standard input; prints what it saw. The Wine
 # processes write into a file, so none of them holds the test's pipes.
 drive() {
@@ -54,5 +77,3 @@ drive() {
     cat "$log"
     return $status
 }
-
-fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -19,7 +19,7 @@ layout)
     drive <<EOF
 $start
 visible core_gui 1
-layout
+layout 96
 text core_gui 7 $(cp932 "$(winpath "$work")")
 style core_gui 0 0x00ff0000 0x00ca0000
 style progress_window 0 0x00ff0000 0x00c00000
@@ -34,6 +34,33 @@ visible refer_window 0
 close core_gui
 exit 0
 EOF
+    ;;
+layout_144dpi)
+    # The same at 144 dots per inch: the system font is half as high again (Wine keeps
+    # its average width), the units follow it and every control the units, none
+    # overlapping. The screen of each window is kept in the case's folder. Programs read
+    # the setting when they start; this case runs alone and puts 96 back.
+    units_96=$(echo units | drive | tr -d '\r')
+    trap 'set_dpi 96' EXIT
+    set_dpi 144
+    program p.exe "$(header_hex "" "" 01 0101)"
+    drive <<EOF | tr -d '\r' | tee "$work/layout.txt"
+$start
+visible core_gui 1
+layout 144
+shot core_gui $(winpath "$work/main_window.bmp")
+click core_gui 8
+visible refer_window 1
+shot refer_window $(winpath "$work/folder_browser.bmp")
+click refer_window 2
+visible refer_window 0
+close core_gui
+exit 0
+EOF
+    read -r _ _ _ _ _ y96 <<<"$units_96"
+    read -r _ _ _ _ _ y144 < <(grep '^dpi ' "$work/layout.txt")
+    (( 2 * y144 >= 3 * y96 - 2 && 2 * y144 <= 3 * y96 + 2 )) ||
+        fail "unit_y is $y144 at 144 dots per inch and $y96 at 96, not half as much again"
     ;;
 wrong_password)
     # The check word of the empty password is 0, stored XOR the flag byte twice. A wrong

@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # Takes the documentation's screenshots of the real stub under Wine and Xvfb: the main
-# window with a message and the password row, the progress window during a run, and the
-# overwrite question. Not a test; run after a build:
-#   tests/wine/screenshots.sh BUILD_DIR OUT_DIR
+# window with a message and the password row, the folder browser, the progress window
+# during a run, and the overwrite question, at a screen resolution of DPI dots per inch
+# (default 96; other resolutions name the files NAME_DPIdpi.png). Not a test; run after
+# a build, not while its tests run:
+#   tests/wine/screenshots.sh BUILD_DIR OUT_DIR [DPI]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 QM_BUILD=$(realpath "${1:?build folder}")
-export QM_BUILD
+# The pictures show the release stub.
+QM_STUB=stub32
+export QM_BUILD QM_STUB
 out=$(realpath -m "${2:?output folder}")
+dpi=${3:-96}
+suffix=
+[[ $dpi == 96 ]] || suffix=_${dpi}dpi
 mkdir -p "$out"
 state=$QM_BUILD/wine
 trap 'exec 3>&- || true; bash "$here/wine_env.sh" stop "$state"' EXIT
 bash "$here/wine_env.sh" start "$state" "$QM_BUILD/bin" >/dev/null
 source "$here/lib.sh"
+set_dpi "$dpi"
 
 # A driver fed line by line, so that pictures can be taken while the stub waits.
 session() {
@@ -32,15 +40,15 @@ reached() {
     done
 }
 end_session() { exec 3>&-; wait "$driver" || fail "driver failed: $(cat "$work/session.log")"; }
-# shoot NAME CLASS: the window of that class as it is on the screen.
+# shoot NAME CLASS: the window of that class as it is on the screen, as NAME.png.
 shoot() {
     say "where $2"
     reached "shot_$1"
-    local x y w h
+    local x y w h file=$out/$1$suffix.png
     read -r x y w h < <(tr -d '\r' <"$work/session.log" | sed -n "s/^where $2 //p" | tail -1)
     sleep 0.5
-    import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$out/$1"
-    echo "$out/$1"
+    import -display "$DISPLAY" -window root -crop "${w}x${h}+${x}+${y}" +repage "$file"
+    echo "$file"
 }
 
 new_case shots
@@ -60,15 +68,18 @@ windest='C:\Quillmere\展開先'
 session
 say "$start" "visible core_gui 1"
 reached opened
-shoot main_window.png core_gui
+shoot main_window core_gui
+say "click core_gui 8" "visible refer_window 1"
+shoot folder_browser refer_window
+say "click refer_window 2" "visible refer_window 0"
 say "settext core_gui 7 $(cp932 "$windest")" "settext core_gui 2 $(cp932 "見本")" "click core_gui 3"
 # The large file comes first (its name sorts first), then the question.
 say "text_starts progress_window 1 $(cp932 "解凍中:$windest\\データ.bin")" "raise progress_window" "suspend"
 reached running
-shoot progress_window.png progress_window
+shoot progress_window progress_window
 say resume "box core_gui yes+no+cancel $(cp932 "$windest\\マニュアル\\はじめに.txtはすでに存在します。上書きしますか？")"
 reached asked
-shoot overwrite_question.png "#32770"
+shoot overwrite_question "#32770"
 say "answer yes"
 say "box core_gui ok $(cp932 "ファイルの解凍が終わりました。")" "answer ok" "exit 0"
 end_session

@@ -8,6 +8,7 @@ set -euo pipefail
 action=${1:?start or stop}
 state=${2:?state folder}
 bin=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
@@ -76,6 +77,14 @@ EOF
     "$wineserver" -w </dev/null >>"$log" 2>&1 || true
     setsid "$wineserver" -p </dev/null >>"$log" 2>&1
     "$wine" wineboot </dev/null >>"$log" 2>&1
+    # stub32.exe runs only in a prefix made after 32-bit Wine was installed, which has
+    # syswow64. Where 32-bit programs cannot run, the stub32 cases say why themselves.
+    if reason=$(bash "$here/../../scripts/check-32bit.sh"); then
+        [[ -d $WINEPREFIX/drive_c/windows/syswow64 ]] ||
+            { echo "the Wine prefix $WINEPREFIX cannot start 32-bit programs" >&2; exit 1; }
+    else
+        echo "stub32 cases will not run: $reason"
+    fi
     # The desktop stays open for the whole run, so that no test waits for it to start.
     echo hold | setsid "$wine" "$bin/wine/driver.exe" >>"$log" 2>&1 &
     echo "Wine prefix $WINEPREFIX on display $DISPLAY"
