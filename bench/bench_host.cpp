@@ -11,9 +11,7 @@ using namespace writer;
 int host_message_box(enum box_owner owner, const char *text, unsigned style)
 {
     (void)owner;
-    char shown[1024];
-    cp932_for_display(text, shown, sizeof shown, 1);
-    fprintf(stderr, "%s\n", shown);
+    fprintf(stderr, "%s\n", cp932_for_display(text, backslashes::as_slashes).c_str());
     return (style & 0x0F) == box_ok ? answer_ok : answer_no;
 }
 

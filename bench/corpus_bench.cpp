@@ -95,9 +95,10 @@ std::string write_archive(entry_encoder *encoder, const std::vector<bytes> &file
     bytes sequence, blocks;
     encode_files(encoder, files, default_level, byte_sink{append_to, &sequence});
     auto writer = std::make_unique<block_writer>();
-    block_writer_start(writer.get(), byte_sink{append_to, &blocks}, nullptr, 0);
-    block_writer_put(writer.get(), sequence.data(), sequence.size());
-    block_writer_finish(writer.get());
+    if (!writer->start(byte_sink{append_to, &blocks}, ""))
+        std::abort();
+    writer->put(sequence);
+    writer->finish();
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char *>(blocks.data()), (std::streamsize)blocks.size());
     return path.string();

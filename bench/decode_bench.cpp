@@ -85,9 +85,10 @@ int main(int argc, char **argv)
     }
     bytes blocks;
     auto writer = std::make_unique<block_writer>();
-    block_writer_start(writer.get(), byte_sink{append_to, &blocks}, nullptr, 0);
-    block_writer_put(writer.get(), sequence.data(), sequence.size());
-    block_writer_finish(writer.get());
+    if (!writer->start(byte_sink{append_to, &blocks}, ""))
+        std::abort();
+    writer->put(sequence);
+    writer->finish();
 
     fs::path folder = fs::temp_directory_path() / ("quillmere-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);

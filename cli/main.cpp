@@ -2,12 +2,13 @@
  * tests and extracts such programs on Linux with the extractor's own code. */
 #include <locale.h>
 #include <stdio.h>
-#include <string.h>
-#include "cli/cli.h"
+#include <span>
+#include <string_view>
+#include "cli/commands.h"
 
 using namespace qm::cli;
 
-static const char tool_help[] =
+static constexpr char tool_help[] =
     "usage: quillmere COMMAND [ARGUMENTS]\n"
     "\n"
     "Makes and reads self-extracting archives for Windows: a small Windows program (the\n"
@@ -34,25 +35,25 @@ int main(int argc, char **argv)
     setlocale(LC_CTYPE, "");
     if (argc < 2) {
         fputs(tool_help, stderr);
-        return exit_usage;
+        return (int)exit_code::usage;
     }
-    const char *command = argv[1];
-    if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0 || strcmp(command, "help") == 0) {
+    std::string_view command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
         fputs(tool_help, stdout);
-        return exit_ok;
+        return (int)exit_code::ok;
     }
     static const struct {
-        const char *name;
-        int (*run)(int, char **);
+        std::string_view name;
+        exit_code (*run)(std::span<char *const> arguments);
     } commands[] = {
         {"pack", command_pack},
         {"list", command_list},
         {"test", command_test},
         {"extract", command_extract},
     };
-    for (size_t i = 0; i < sizeof commands / sizeof commands[0]; i++)
-        if (strcmp(command, commands[i].name) == 0)
-            return commands[i].run(argc - 1, argv + 1);
-    fprintf(stderr, "quillmere: unknown command '%s' (quillmere --help lists them)\n", command);
-    return exit_usage;
+    for (const auto &c : commands)
+        if (command == c.name)
+            return (int)c.run(std::span<char *const>(argv + 2, (size_t)argc - 2));
+    fprintf(stderr, "quillmere: unknown command '%s' (quillmere --help lists them)\n", argv[1]);
+    return (int)exit_code::usage;
 }

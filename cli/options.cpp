@@ -1,52 +1,77 @@
 #include "cli/options.h"
 #include <stdarg.h>
 #include <stdio.h>
-#include <string.h>
-#include "cli/cli.h"
 
 namespace qm::cli {
 
-int option_help(option_cursor *c)
+option value_option(std::string_view long_name, std::string_view short_name, std::optional<std::string_view> &value)
 {
-    const char *a = c->argv[c->at];
-    if (strcmp(a, "--help") != 0 && strcmp(a, "-h") != 0)
-        return 0;
-    fputs(c->help, stdout);
-    c->at++;
-    return 1;
+    return {long_name, short_name, option_kind::with_value, [&value](std::string_view given) {
+                value = given;
+                return outcome::go_on();
+            }};
 }
 
-int option_value(option_cursor *c, const char *long_name, const char *short_name, const char **value)
-{
-    const char *a = c->argv[c->at];
-    size_t n = strlen(long_name);
-    if (strncmp(a, long_name, n) == 0 && a[n] == '=') {
-        *value = a + n + 1;
-        c->at++;
-        return 1;
-    }
-    if (strcmp(a, long_name) != 0 && (short_name == NULL || strcmp(a, short_name) != 0))
-        return 0;
-    if (c->at + 1 >= c->argc) {
-        usage_error(c, "%s needs a value", a);
-        c->at = c->argc;
-        return 0;
-    }
-    *value = c->argv[c->at + 1];
-    c->at += 2;
-    return 1;
-}
-
-int usage_error(option_cursor *c, const char *format, ...)
+outcome usage_error(std::string_view command, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
     fputs("quillmere: ", stderr);
     vfprintf(stderr, format, args);
-    fprintf(stderr, "\n(quillmere %s --help tells more)\n", c->argv[0]);
+    fprintf(stderr, "\n(quillmere %.*s --help tells more)\n", (int)command.size(), command.data());
     va_end(args);
-    c->failed = 1;
-    return exit_usage;
+    return outcome::end(exit_code::usage);
+}
+
+/* The option the argument names, and its value when the argument holds it ("--name=VALUE"). */
+struct named_option {
+    const option *row = nullptr;
+    std::optional<std::string_view> attached_value;
+};
+
+static named_option find_option(std::span<const option> options, std::string_view argument)
+{
+    for (const option &row : options) {
+        if (argument == row.long_name || (!row.short_name.empty() && argument == row.short_name))
+            return {&row, std::nullopt};
+        if (row.kind == option_kind::with_value && argument.starts_with(row.long_name) &&
+            argument.size() > row.long_name.size() && argument[row.long_name.size()] == '=')
+            return {&row, argument.substr(row.long_name.size() + 1)};
+    }
+    return {};
+}
+
+outcome parse_arguments(const command_syntax &syntax, std::span<char *const> arguments)
+{
+    for (size_t at = 0; at < arguments.size(); at++) {
+        const char *raw = arguments[at];
+        std::string_view argument = raw;
+        outcome step = outcome::go_on();
+        if (argument == "--help" || argument == "-h") {
+            fwrite(syntax.help.data(), 1, syntax.help.size(), stdout);
+            return outcome::end(exit_code::ok);
+        }
+        if (argument == "--") {
+            while (++at < arguments.size() && !step.ends())
+                step = syntax.operand(arguments[at]);
+        } else if (named_option named = find_option(syntax.options, argument); named.row != nullptr) {
+            std::string_view value;
+            if (named.attached_value)
+                value = *named.attached_value;
+            else if (named.row->kind == option_kind::with_value && ++at < arguments.size())
+                value = arguments[at];
+            else if (named.row->kind == option_kind::with_value)
+                return usage_error(syntax.command, "%s needs a value", raw);
+            step = named.row->take(value);
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            return usage_error(syntax.command, "unknown option '%s'", raw);
+        } else {
+            step = syntax.operand(argument);
+        }
+        if (step.ends())
+            return step;
+    }
+    return outcome::go_on();
 }
 
 } // namespace qm::cli

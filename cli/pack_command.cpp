@@ -1,38 +1,30 @@
 /* pack: the options, the texts in code page 932, the default stub beside the tool. */
-#include <errno.h>
-#include <limits.h>
-#include <signal.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
+#include <cstdlib>
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "archive/format.h"
 #include "archive/password.h"
-#include "cli/cli.h"
+#include "cli/commands.h"
+#include "cli/message_text.h"
+#include "cli/messages.h"
 #include "cli/options.h"
+#include "cli/platform.h"
+#include "cli/progress.h"
 #include "writer/archive_writer.h"
 #include "writer/code_page.h"
-#include "writer/entry_encoder.h"
+#include "writer/temporary_output.h"
 
 namespace qm::cli {
 
 using namespace archive;
 using namespace writer;
 
-/* The level that -1 to -9, --fast or --best asks for; 0 for any other argument. */
-static int level_option(const char *arg)
-{
-    if (arg[0] == '-' && arg[1] >= '1' && arg[1] <= '9' && arg[2] == '\0')
-        return arg[1] - '0';
-    if (strcmp(arg, "--fast") == 0)
-        return fastest_level;
-    if (strcmp(arg, "--best") == 0)
-        return best_level;
-    return 0;
-}
-
-static const char pack_help[] =
+static constexpr char pack_help[] =
     "usage: quillmere pack SOURCE... -o OUT.exe [--stub FILE]\n"
     "                      [--message TEXT | --message-file FILE] [--run-after NAME]\n"
     "                      [--password TEXT] [-1 ... -9 | --fast | --best]\n"
@@ -72,180 +64,126 @@ static const char pack_help[] =
     "Exit codes: 0 packed; 1 a source or the output cannot be read or written, or a name\n"
     "cannot be stored; 2 a file of 2 GiB or more; 64 usage error.\n";
 
-/* UTF-8 text to code page 932 with CRLF line ends, the form the Windows program shows. */
-static int message_text_of(const char *utf8, size_t length, char *out, size_t out_size, const char *what)
+/* What pack was given on its command line. */
+struct pack_arguments {
+    std::vector<std::filesystem::path> sources;
+    std::optional<std::string_view> output, stub, message, message_file, run_after, password;
+    int level = default_level;
+};
+
+/* The options -1 to -9, --fast and --best: the level each asks for. */
+static std::vector<option> level_options(int &level)
 {
-    if (length >= 3 && memcmp(utf8, "\xEF\xBB\xBF", 3) == 0) {
-        utf8 += 3;
-        length -= 3;
-    }
-    char *lines = static_cast<char *>(malloc(2 * length + 1));
-    if (lines == NULL)
-        return exit_failure;
-    size_t n = 0;
-    for (size_t i = 0; i < length; i++) {
-        if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r'))
-            lines[n++] = '\r';
-        lines[n++] = utf8[i];
-    }
-    if (memchr(utf8, '\0', length) != NULL) {
-        free(lines);
-        cli_error("%s holds a NUL byte", what);
-        return exit_failure;
-    }
-    int code = utf8_to_cp932(lines, n, out, out_size, NULL);
-    free(lines);
-    if (code == EILSEQ) {
-        cli_error("%s has a character without a code page 932 form", what);
-        return exit_failure;
-    }
-    if (code != 0) {
-        cli_error("%s is longer than %u bytes in code page 932", what, (unsigned)out_size - 1);
-        return exit_failure;
-    }
-    return -1;
+    static constexpr std::array<std::string_view, best_level> digits = {"-1", "-2", "-3", "-4", "-5",
+                                                                         "-6", "-7", "-8", "-9"};
+    auto sets = [&level](int value) {
+        return [&level, value](std::string_view) {
+            level = value;
+            return outcome::go_on();
+        };
+    };
+    std::vector<option> options;
+    for (int l = fastest_level; l <= best_level; l++)
+        options.push_back({digits[l - 1], "", option_kind::flag, sets(l)});
+    options.push_back({"--fast", "", option_kind::flag, sets(fastest_level)});
+    options.push_back({"--best", "", option_kind::flag, sets(best_level)});
+    return options;
 }
 
-static int read_message_file(const char *path, char *out, size_t out_size)
+static outcome read_pack_arguments(std::span<char *const> arguments, pack_arguments &a)
 {
-    FILE *f = fopen(path, "rb");
-    if (f == NULL) {
-        cli_error("%s: %s", path, strerror(errno));
-        return exit_failure;
-    }
-    static char raw[4 * message_text_limit];
-    size_t length = fread(raw, 1, sizeof raw, f);
-    int too_long = length == sizeof raw;
-    int failed = ferror(f);
-    fclose(f);
-    if (failed || too_long) {
-        cli_error("%s: %s", path, failed ? "cannot be read" : "too long for a message");
-        return exit_failure;
-    }
-    return message_text_of(raw, length, out, out_size, path);
+    std::vector<option> options = {
+        value_option("--output", "-o", a.output),
+        value_option("--stub", "", a.stub),
+        value_option("--message", "", a.message),
+        value_option("--message-file", "", a.message_file),
+        value_option("--run-after", "", a.run_after),
+        value_option("--password", "", a.password),
+    };
+    for (option &level : level_options(a.level))
+        options.push_back(std::move(level));
+    command_syntax syntax{"pack", pack_help, options, [&a](std::string_view source) {
+                              a.sources.emplace_back(source);
+                              return outcome::go_on();
+                          }};
+    if (outcome step = parse_arguments(syntax, arguments); step.ends())
+        return step;
+    if (a.sources.empty())
+        return usage_error("pack", "no SOURCE given");
+    if (!a.output)
+        return usage_error("pack", "-o OUT.exe is missing");
+    if (a.message && a.message_file)
+        return usage_error("pack", "--message and --message-file exclude each other");
+    if (a.password && a.password->empty())
+        return usage_error("pack", "an empty password protects nothing; leave --password out");
+    return outcome::go_on();
 }
 
-/* stub32.exe in the folder of the running program. */
-static int default_stub(char *out, size_t size)
+/* The settings of the writer from the arguments: the texts in code page 932, the stub. */
+static outcome make_settings(const pack_arguments &a, pack_settings &settings)
 {
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return 1;
-    self[n] = '\0';
-    char *slash = strrchr(self, '/');
-    if (slash == NULL)
-        return 1;
-    *slash = '\0';
-    return snprintf(out, size, "%s/stub32.exe", self) >= (int)size;
-}
-
-static void show_progress(uint64_t done, uint64_t total, const char *name)
-{
-    char line[1100];
-    snprintf(line, sizeof line, "packing %s", name);
-    progress_show(total > 0 ? (double)done / (double)total : -1, line);
-}
-
-static void on_interrupt(int signal_number)
-{
-    pack_abandon();
-    _exit(signal_number == SIGINT ? exit_cancelled : exit_failure);
-}
-
-int command_pack(int argc, char **argv)
-{
-    static char message[message_text_limit + 1];
-    static char run_after_text[path_limit + 1];
-    static char password[password_limit + 1];
-    const char *output = NULL, *stub = NULL, *message_arg = NULL, *message_file = NULL;
-    const char *run_after_arg = NULL, *password_arg = NULL, *value;
-    int level = 0;
-    const char **sources = static_cast<const char **>(calloc((size_t)argc + 1, sizeof *sources));
-    int source_count = 0;
-    option_cursor c = {argc, argv, 1, pack_help, 0};
-    while (c.at < c.argc) {
-        if (option_help(&c)) {
-            free(sources);
-            return exit_ok;
+    std::optional<std::string> message = std::string();
+    if (a.message)
+        message = message_from_text(*a.message, "--message");
+    else if (a.message_file)
+        message = message_from_file(std::string(*a.message_file));
+    if (!message)
+        return outcome::end(exit_code::failure);
+    settings.message = *message;
+    if (a.run_after) {
+        std::optional<std::string> run_after = utf8_to_cp932(*a.run_after);
+        if (!run_after || run_after->size() > path_limit) {
+            tool_error("--run-after: no code page 932 form, or longer than %u bytes", path_limit);
+            return outcome::end(exit_code::failure);
         }
-        if (option_value(&c, "--output", "-o", &value))
-            output = value;
-        else if (option_value(&c, "--stub", NULL, &value))
-            stub = value;
-        else if (option_value(&c, "--message", NULL, &value))
-            message_arg = value;
-        else if (option_value(&c, "--message-file", NULL, &value))
-            message_file = value;
-        else if (option_value(&c, "--run-after", NULL, &value))
-            run_after_arg = value;
-        else if (option_value(&c, "--password", NULL, &value))
-            password_arg = value;
-        else if (c.failed)
-            break;
-        else if (level_option(c.argv[c.at]) != 0)
-            level = level_option(c.argv[c.at++]);
-        else if (strcmp(c.argv[c.at], "--") == 0)
-            while (++c.at < c.argc)
-                sources[source_count++] = c.argv[c.at];
-        else if (c.argv[c.at][0] == '-' && c.argv[c.at][1] != '\0')
-            usage_error(&c, "unknown option '%s'", c.argv[c.at]);
-        else
-            sources[source_count++] = c.argv[c.at++];
-        if (c.failed)
-            break;
+        settings.run_after = *run_after;
     }
-    int code = -1;
-    if (c.failed)
-        code = exit_usage;
-    else if (source_count == 0)
-        code = usage_error(&c, "no SOURCE given");
-    else if (output == NULL)
-        code = usage_error(&c, "-o OUT.exe is missing");
-    else if (message_arg != NULL && message_file != NULL)
-        code = usage_error(&c, "--message and --message-file exclude each other");
-    else if (password_arg != NULL && password_arg[0] == '\0')
-        code = usage_error(&c, "an empty password protects nothing; leave --password out");
-    if (code < 0 && message_arg != NULL)
-        code = message_text_of(message_arg, strlen(message_arg), message, sizeof message, "--message");
-    if (code < 0 && message_file != NULL)
-        code = read_message_file(message_file, message, sizeof message);
-    if (code < 0 && run_after_arg != NULL &&
-        utf8_to_cp932(run_after_arg, strlen(run_after_arg), run_after_text, sizeof run_after_text, NULL) != 0) {
-        cli_error("--run-after: no code page 932 form, or longer than %u bytes", path_limit);
-        code = exit_failure;
-    }
-    size_t password_length = 0;
-    if (code < 0 && password_arg != NULL &&
-        utf8_to_cp932(password_arg, strlen(password_arg), password, sizeof password, &password_length) != 0) {
-        cli_error("--password: no code page 932 form, or longer than %u bytes", password_limit);
-        code = exit_failure;
-    }
-    char stub_path[PATH_MAX + 16];
-    if (code < 0 && stub == NULL) {
-        if (default_stub(stub_path, sizeof stub_path) != 0) {
-            cli_error("cannot find the folder of the quillmere program; give --stub FILE");
-            code = exit_failure;
+    if (a.password) {
+        settings.password = utf8_to_cp932(*a.password);
+        if (!settings.password || settings.password->size() > password_limit) {
+            tool_error("--password: no code page 932 form, or longer than %u bytes", password_limit);
+            return outcome::end(exit_code::failure);
         }
-        stub = stub_path;
     }
-    if (code >= 0) {
-        free(sources);
-        return code;
+    if (a.stub) {
+        settings.stub_path = *a.stub;
+    } else if (std::optional<std::filesystem::path> folder = program_folder()) {
+        settings.stub_path = *folder / "stub32.exe";
+    } else {
+        tool_error("cannot find the folder of the quillmere program; give --stub FILE");
+        return outcome::end(exit_code::failure);
     }
-    pack_settings settings = {stub, message, run_after_text, password_arg != NULL ? password : NULL,
-                              (uint32_t)password_length, show_progress, level};
-    signal(SIGINT, on_interrupt);
-    signal(SIGTERM, on_interrupt);
-    char error[4096];
-    enum pack_result result = pack_archive(sources, source_count, output, &settings, error, sizeof error);
+    settings.level = a.level;
+    settings.progress = [](uint64_t done, uint64_t total, const std::string &name) {
+        progress_show(total > 0 ? std::optional<double>((double)done / (double)total) : std::nullopt,
+                      "packing " + name);
+    };
+    return outcome::go_on();
+}
+
+/* An interrupt leaves no unfinished output behind. */
+static void abandon_pack(interrupt kind)
+{
+    remove_unfinished_output();
+    std::_Exit((int)(kind == interrupt::keyboard ? exit_code::cancelled : exit_code::failure));
+}
+
+exit_code command_pack(std::span<char *const> arguments)
+{
+    pack_arguments a;
+    if (outcome step = read_pack_arguments(arguments, a); step.ends())
+        return step.code();
+    pack_settings settings;
+    if (outcome step = make_settings(a, settings); step.ends())
+        return step.code();
+    catch_interrupts(abandon_pack);
+    pack_result result = pack_archive(a.sources, std::filesystem::path(*a.output), settings);
     progress_clear();
-    free(sources);
-    if (result != pack_done) {
-        cli_error("%s", error);
-        return result == pack_refused ? exit_refused : exit_failure;
+    if (result.status != pack_status::done) {
+        tool_error("%s", result.error.c_str());
+        return result.status == pack_status::refused ? exit_code::refused : exit_code::failure;
     }
-    return exit_ok;
+    return exit_code::ok;
 }
 
 } // namespace qm::cli

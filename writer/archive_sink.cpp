@@ -1,110 +1,80 @@
 #include "writer/archive_sink.h"
-#include <errno.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <algorithm>
 #include "archive/format.h"
-#include "writer/block_writer.h"
 #include "writer/entry_encoder.h"
-#include "writer/header_writer.h"
+#include "writer/temporary_output.h"
 
 namespace qm::writer {
 
 using namespace archive;
 
-static int out_fd = -1;
-static int out_error;
-static uint64_t out_length;
-static uint8_t out_buffer[1 << 16];
-static size_t out_used;
-static block_writer blocks;
-static entry_encoder *encoder; /* large: allocated once, kept for the process */
-static int coding_level;
+static constexpr size_t buffer_size = 1 << 16;
 
-static void flush_file(void)
+archive_sink::archive_sink(temporary_output &out, int level)
+    : out_(out), level_(level), length_((uint64_t)archive_offset), encoder_(std::make_unique<entry_encoder>())
 {
-    size_t at = 0;
-    while (at < out_used && out_error == 0) {
-        ssize_t n = write(out_fd, out_buffer + at, out_used - at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            out_error = n < 0 ? errno : EIO;
-        else
-            at += (size_t)n;
-    }
-    out_used = 0;
+    buffer_.reserve(buffer_size);
 }
 
-static void put_file(void *context, const uint8_t *bytes, size_t count)
+archive_sink::~archive_sink() = default;
+
+void archive_sink::flush()
 {
-    (void)context;
-    out_length += count;
-    while (count > 0) {
-        size_t room = sizeof out_buffer - out_used;
-        size_t n = count < room ? count : room;
-        for (size_t i = 0; i < n; i++)
-            out_buffer[out_used + i] = bytes[i];
-        out_used += n;
-        bytes += n;
-        count -= n;
-        if (out_used == sizeof out_buffer)
-            flush_file();
+    if (!failure_)
+        failure_ = out_.write(buffer_);
+    buffer_.clear();
+}
+
+void archive_sink::put(std::span<const uint8_t> bytes)
+{
+    length_ += bytes.size();
+    while (!bytes.empty()) {
+        size_t n = std::min(bytes.size(), buffer_size - buffer_.size());
+        buffer_.insert(buffer_.end(), bytes.begin(), bytes.begin() + (ptrdiff_t)n);
+        bytes = bytes.subspan(n);
+        if (buffer_.size() == buffer_size)
+            flush();
     }
 }
 
-int sink_begin(int fd, const char *message, const char *run_after, const char *password,
-               uint32_t password_length, int level)
+bool archive_sink::begin(const header_fields &fields)
 {
-    coding_level = level != 0 ? level : default_level;
-    out_fd = fd;
-    out_error = 0;
-    out_used = 0;
-    out_length = (uint64_t)archive_offset;
-    if (encoder == NULL && (encoder = static_cast<entry_encoder *>(malloc(sizeof *encoder))) == NULL) {
-        out_error = ENOMEM;
-        return 0;
-    }
-    /* Any flag byte but 0 marks protection; 1 is as good as any. */
-    header_fields fields = {0, message, run_after, password, password_length, 1};
-    static uint8_t header[4 + message_text_limit + 1 + path_limit + 1 + 3];
-    int32_t length = build_header(&fields, header, sizeof header);
-    if (length < 0)
-        return 0;
-    byte_sink file = {put_file, 0};
-    sink_write(file, header, (size_t)length);
-    return block_writer_start(&blocks, file, password, password ? password_length : 0);
+    std::optional<std::vector<uint8_t>> header = build_header(fields);
+    if (!header)
+        return false;
+    put(*header);
+    byte_sink file{[](void *context, const uint8_t *bytes, size_t count) {
+                       static_cast<archive_sink *>(context)->put({bytes, count});
+                   },
+                   this};
+    return blocks_.start(file, fields.password.value_or(""));
 }
 
-void sink_sequence(const uint8_t *bytes, size_t count)
+void archive_sink::sequence(std::span<const uint8_t> bytes)
 {
-    block_writer_put(&blocks, bytes, count);
+    blocks_.put(bytes);
 }
 
-void sink_begin_entry_data(int32_t size)
+void archive_sink::begin_entry_data(uint32_t size)
 {
-    entry_encoder_start_level(encoder, (uint32_t)size, coding_level, block_writer_sink(&blocks));
+    entry_encoder_start_level(encoder_.get(), size, level_, blocks_.sink());
 }
 
-void sink_entry_data(const uint8_t *bytes, size_t count)
+void archive_sink::entry_data(std::span<const uint8_t> bytes)
 {
-    entry_encoder_feed(encoder, bytes, count);
+    entry_encoder_feed(encoder_.get(), bytes.data(), bytes.size());
 }
 
-int sink_end_entry_data(void)
+bool archive_sink::end_entry_data()
 {
-    return entry_encoder_finish(encoder);
+    return entry_encoder_finish(encoder_.get());
 }
 
-uint64_t sink_finish(void)
+uint64_t archive_sink::finish()
 {
-    block_writer_finish(&blocks);
-    flush_file();
-    return out_length;
-}
-
-int sink_failed(void)
-{
-    return out_error;
+    blocks_.finish();
+    flush();
+    return length_;
 }
 
 } // namespace qm::writer

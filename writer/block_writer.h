@@ -4,8 +4,10 @@
 #ifndef QM_BLOCK_WRITER_H
 #define QM_BLOCK_WRITER_H
 
-#include <stddef.h>
-#include <stdint.h>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
 #include "archive/format.h"
 #include "archive/key_stream.h"
 #include "archive/password.h"
@@ -13,29 +15,31 @@
 
 namespace qm::writer {
 
-typedef struct block_writer {
-    byte_sink out;
-    archive::key_stream key;
-    uint64_t total;  /* payload bytes taken so far */
-    uint32_t length; /* payload bytes in block */
-    uint8_t block[archive::block_size];
-    uint8_t key_bytes[archive::password_limit];
-} block_writer;
+struct block_writer {
+    /* Blocks go to out, keyed with password (empty for none). A password longer than
+     * password_limit is refused. */
+    [[nodiscard]] bool start(byte_sink out, std::string_view password);
 
-/* Blocks go to out; password of password_length bytes (NULL or 0 for none) keys them. A
- * password longer than password_limit is refused (returns 0). */
-int block_writer_start(block_writer *writer, byte_sink out, const char *password, uint32_t password_length);
+    /* The next bytes of the entry sequence: names, times, sizes, coded data alike. */
+    void put(std::span<const uint8_t> bytes);
 
-/* The next bytes of the entry sequence: names, times, sizes, coded data alike. */
-void block_writer_put(block_writer *writer, const uint8_t *bytes, size_t count);
+    /* The writer as a sink, e.g. for the entry encoder. */
+    byte_sink sink();
 
-/* The writer as a sink, e.g. for the entry encoder. */
-byte_sink block_writer_sink(block_writer *writer);
+    /* Writes the last, possibly short, block. A sequence of 4096 x j bytes ends with a
+     * full block; an empty one writes no block at all (a reader then finds nothing to
+     * read, so an archive always holds at least one entry). */
+    void finish();
 
-/* Writes the last, possibly short, block. A sequence of 4096 x j bytes ends with a full
- * block; an empty one writes no block at all (a reader then finds nothing to read, so an
- * archive always holds at least one entry). */
-void block_writer_finish(block_writer *writer);
+private:
+    void write_block_out();
+
+    byte_sink out_;
+    archive::key_stream key_;
+    uint32_t length_; /* payload bytes in block_ */
+    uint8_t block_[archive::block_size];
+    uint8_t key_bytes_[archive::password_limit];
+};
 
 } // namespace qm::writer
 

@@ -3,15 +3,15 @@
 #ifndef QM_BYTE_SINK_H
 #define QM_BYTE_SINK_H
 
-#include <stddef.h>
-#include <stdint.h>
+#include <cstddef>
+#include <cstdint>
 
 namespace qm::writer {
 
-typedef struct byte_sink {
+struct byte_sink {
     void (*write)(void *context, const uint8_t *bytes, size_t count);
     void *context;
-} byte_sink;
+};
 
 inline void sink_write(byte_sink sink, const uint8_t *bytes, size_t count)
 {

@@ -1,67 +1,75 @@
 #include "writer/code_page.h"
-#include "fileio/code_page_932.h"
 #include <errno.h>
 #include <iconv.h>
 #include <stdio.h>
-#include <string.h>
+#include "fileio/code_page_932.h"
 
 namespace qm::writer {
 
 using namespace fileio;
 
-static int convert(const char *to, const char *from, const char *in, size_t in_length, char *out,
-                   size_t out_size, size_t *out_length)
+/* One conversion through iconv; the output grows until the whole text fits. */
+static std::optional<std::string> convert(const char *to, const char *from, std::string_view in)
 {
-    if (out_size == 0)
-        return E2BIG;
     iconv_t cd = iconv_open(to, from);
     if (cd == (iconv_t)-1)
-        return EINVAL;
-    char *src = (char *)in;
-    char *dst = out;
-    size_t left = out_size - 1;
-    size_t result = iconv(cd, &src, &in_length, &dst, &left);
-    int error = result == (size_t)-1 ? (errno == E2BIG ? E2BIG : EILSEQ) : 0;
+        return std::nullopt;
+    std::string out(3 * in.size() + 8, '\0');
+    char *src = const_cast<char *>(in.data());
+    size_t src_left = in.size(), done = 0;
+    bool complete = false;
+    for (;;) {
+        char *dst = out.data() + done;
+        size_t dst_left = out.size() - done;
+        size_t result = iconv(cd, &src, &src_left, &dst, &dst_left);
+        done = out.size() - dst_left;
+        if (result != (size_t)-1) {
+            complete = true;
+            break;
+        }
+        if (errno != E2BIG)
+            break;
+        out.resize(2 * out.size());
+    }
     iconv_close(cd);
-    *dst = '\0';
-    if (out_length != NULL)
-        *out_length = (size_t)(dst - out);
-    return error;
+    if (!complete)
+        return std::nullopt;
+    out.resize(done);
+    return out;
 }
 
-int utf8_to_cp932(const char *in, size_t in_length, char *out, size_t out_size, size_t *out_length)
+std::optional<std::string> utf8_to_cp932(std::string_view utf8)
 {
-    return convert("CP932", "UTF-8", in, in_length, out, out_size, out_length);
+    return convert("CP932", "UTF-8", utf8);
 }
 
-int cp932_to_utf8(const char *in, size_t in_length, char *out, size_t out_size, size_t *out_length)
+std::optional<std::string> cp932_to_utf8(std::string_view cp932)
 {
-    return convert("UTF-8", "CP932", in, in_length, out, out_size, out_length);
+    return convert("UTF-8", "CP932", cp932);
 }
 
-void cp932_for_display(const char *in, char *out, size_t out_size, int slashes)
+std::string cp932_for_display(std::string_view cp932, backslashes form)
 {
-    size_t used = 0;
-    out[0] = '\0';
-    while (*in != '\0' && used + 1 < out_size) {
+    std::string shown;
+    /* cp932_char_next reads up to a NUL: a view ends at its own end instead. */
+    std::string text(cp932);
+    const char *in = text.c_str(), *end = in + text.size();
+    while (in < end) {
         unsigned char lead = (unsigned char)*in;
-        size_t n = (size_t)(cp932_char_next(in) - in);
-        char piece[8];
-        size_t got = 0;
+        size_t n = lead == 0 ? 1 : (size_t)(cp932_char_next(in) - in);
         if (n == 1 && lead < 0x80) {
-            piece[0] = (slashes && lead == '\\') ? '/' : (char)lead;
-            got = 1;
-        } else if (cp932_to_utf8(in, n, piece, sizeof piece, &got) != 0) {
-            got = (size_t)snprintf(piece, sizeof piece, "\\x%02X", lead);
+            shown += form == backslashes::as_slashes && lead == '\\' ? '/' : (char)lead;
+        } else if (auto piece = cp932_to_utf8(std::string_view(in, n))) {
+            shown += *piece;
+        } else {
+            char escaped[8];
+            snprintf(escaped, sizeof escaped, "\\x%02X", lead);
+            shown += escaped;
             n = 1;
         }
-        if (used + got >= out_size)
-            break;
-        memcpy(out + used, piece, got);
-        used += got;
         in += n;
     }
-    out[used] = '\0';
+    return shown;
 }
 
 } // namespace qm::writer

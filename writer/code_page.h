@@ -3,18 +3,22 @@
 #ifndef QM_CODE_PAGE_H
 #define QM_CODE_PAGE_H
 
-#include <stddef.h>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace qm::writer {
 
-/* Converts in_length bytes; out gets a NUL after the result. Returns 0, EILSEQ when a
- * character has no form in the other code page, or E2BIG when out is too small. */
-int utf8_to_cp932(const char *in, size_t in_length, char *out, size_t out_size, size_t *out_length);
-int cp932_to_utf8(const char *in, size_t in_length, char *out, size_t out_size, size_t *out_length);
+/* The text in the other code page, or nothing when a character has no form there (or the
+ * text is not valid in its own). Limits on the length are the caller's. */
+std::optional<std::string> utf8_to_cp932(std::string_view utf8);
+std::optional<std::string> cp932_to_utf8(std::string_view cp932);
+
+enum class backslashes { kept, as_slashes };
 
 /* For showing: the UTF-8 form of a code page 932 text, with "\xNN" for a byte that has no
- * character and, when slashes is set, "/" for every backslash. Cut to fit out. */
-void cp932_for_display(const char *in, char *out, size_t out_size, int slashes);
+ * character, and "/" for every backslash when asked (a stored name shown as a path). */
+std::string cp932_for_display(std::string_view cp932, backslashes form);
 
 } // namespace qm::writer
 

@@ -30,25 +30,24 @@ uint64_t filetime_of(int64_t unix_seconds)
 
 bytes make_archive(const std::vector<archive_entry> &entries, const archive_options &options)
 {
-    header_fields fields{};
-    fields.message_text = options.message.c_str();
-    fields.run_after = options.run_after.c_str();
+    header_fields fields;
+    fields.message_text = options.message;
+    fields.run_after = options.run_after;
     if (!options.password.empty()) {
-        fields.password = options.password.c_str();
-        fields.password_length = (uint32_t)options.password.size();
+        fields.password = options.password;
         fields.password_flag = options.password_flag;
     }
-    bytes out(1 << 16);
-    int32_t length = build_header(&fields, out.data(), (uint32_t)out.size());
-    if (length < 0)
+    std::optional<bytes> header = build_header(fields);
+    if (!header)
         throw std::invalid_argument("header refused");
-    out.resize((size_t)length);
+    bytes out = std::move(*header);
 
     auto blocks = std::make_unique<block_writer>();
-    block_writer_start(blocks.get(), byte_sink{append, &out}, fields.password, fields.password_length);
+    if (!blocks->start(byte_sink{append, &out}, options.password))
+        throw std::invalid_argument("password refused");
     auto encoder = std::make_unique<entry_encoder>();
     for (auto &e : entries) {
-        block_writer_put(blocks.get(), (const uint8_t *)e.name.c_str(), e.name.size() + 1);
+        blocks->put({(const uint8_t *)e.name.c_str(), e.name.size() + 1});
         if (is_folder(e.name))
             continue;
         uint8_t record[28];
@@ -58,16 +57,16 @@ bytes make_archive(const std::vector<archive_entry> &entries, const archive_opti
         uint32_t size = e.raw ? (uint32_t)e.size : (uint32_t)e.content.size();
         for (int i = 0; i < 4; i++)
             record[24 + i] = (uint8_t)(size >> (8 * i));
-        block_writer_put(blocks.get(), record, sizeof record);
+        blocks->put(record);
         if (e.raw) {
-            block_writer_put(blocks.get(), e.coded.data(), e.coded.size());
+            blocks->put(e.coded);
             continue;
         }
-        entry_encoder_start(encoder.get(), (uint32_t)e.content.size(), block_writer_sink(blocks.get()));
+        entry_encoder_start(encoder.get(), (uint32_t)e.content.size(), blocks->sink());
         entry_encoder_feed(encoder.get(), e.content.data(), e.content.size());
         entry_encoder_finish(encoder.get());
     }
-    block_writer_finish(blocks.get());
-    put_expected_size(out.data(), (uint32_t)(archive_offset + out.size()));
+    blocks->finish();
+    put_expected_size(std::span<uint8_t, 4>(out.data(), 4), (uint32_t)(archive_offset + out.size()));
     return out;
 }

@@ -16,6 +16,7 @@
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
 #include "writer/archive_writer.h"
+#include "writer/stored_names.h"
 
 using namespace qm::startup;
 using namespace qm::archive;
@@ -36,16 +37,12 @@ TEST(archive_writer, a_shared_prefix_is_used_only_where_it_saves_bytes)
         {"abc", "abc\\.", {0x2A, 0x01, '\\', '.', 0}},
         {"abc\\d", "abc", {0x2A, 0x01, 0}},                     // the whole name shared
     };
-    for (auto &c : cases) {
-        uint8_t out[300];
-        size_t n = shared_prefix_form(c.previous, c.name, out);
-        EXPECT_EQ(bytes(out, out + n), c.stored) << c.previous << " / " << c.name;
-    }
+    for (auto &c : cases)
+        EXPECT_EQ(shared_prefix_form(c.previous, c.name), c.stored) << c.previous << " / " << c.name;
     // At most 257 bytes can be shared.
     std::string long_name(300, 'q');
-    uint8_t out[310];
-    size_t n = shared_prefix_form(long_name.c_str(), long_name.c_str(), out);
-    EXPECT_EQ(n, 300u - 257u + 3u);
+    bytes out = shared_prefix_form(long_name, long_name);
+    EXPECT_EQ(out.size(), 300u - 257u + 3u);
     EXPECT_EQ(out[1], 255);
 }
 
@@ -53,13 +50,11 @@ TEST(archive_writer, name_parts_windows_cannot_hold_are_refused)
 {
     const char *refused[] = {"a:b", "a*b", "a?b", "a\\b", "a|b", "a\"b", "a<b", "tab\tname",
                              "dot.", "blank ", "smile\xF0\x9F\x98\x80", ""};
-    for (const char *part : refused) {
-        char out[1024], why[200];
-        EXPECT_EQ(stored_name_part(part, out, sizeof out, why, sizeof why), 1) << part;
-    }
-    char out[1024], why[200];
-    ASSERT_EQ(stored_name_part(utf8(u8"表.txt").c_str(), out, sizeof out, why, sizeof why), 0);
-    EXPECT_STREQ(out, "\x95\x5C.txt");
+    for (const char *part : refused)
+        EXPECT_FALSE(stored_name_part(part).ok()) << part;
+    stored_part stored = stored_name_part(utf8(u8"表.txt"));
+    ASSERT_TRUE(stored.ok()) << stored.refusal;
+    EXPECT_EQ(stored.stored, "\x95\x5C.txt");
 }
 
 struct pack_round_trip : ::testing::Test {
@@ -69,23 +64,17 @@ struct pack_round_trip : ::testing::Test {
     {
         reset_file_records();
     }
-    enum pack_result pack(const std::string &password = "")
+    pack_status pack(const std::string &password = "")
     {
         dir.write("stub.exe", bytes(archive_offset, 0));
-        std::string source = dir.at("src");
-        const char *sources[] = {source.c_str()};
-        pack_settings settings = {nullptr, "", "", nullptr, 0, nullptr, 0};
-        std::string stub = dir.at("stub.exe");
-        settings.stub_path = stub.c_str();
-        if (!password.empty()) {
-            settings.password = password.c_str();
-            settings.password_length = (uint32_t)password.size();
-        }
-        char error[512] = "";
-        std::string output = dir.at("a.exe");
-        enum pack_result r = pack_archive(sources, 1, output.c_str(), &settings, error, sizeof error);
-        EXPECT_EQ(r, pack_done) << error;
-        return r;
+        pack_settings settings;
+        settings.stub_path = dir.at("stub.exe");
+        if (!password.empty())
+            settings.password = password;
+        std::filesystem::path sources[] = {dir.at("src")};
+        pack_result r = pack_archive(sources, dir.at("a.exe"), settings);
+        EXPECT_EQ(r.status, pack_status::done) << r.error;
+        return r.status;
     }
     int extract(const std::string &password = "")
     {
@@ -111,7 +100,7 @@ TEST_F(pack_round_trip, every_folder_file_and_time_comes_back)
     struct timespec times[2] = {{1300000000, 123456700}, {1400000000, 765432100}};
     ASSERT_EQ(utimensat(AT_FDCWD, dir.at("src/large.bin").c_str(), times, 0), 0);
     for (const std::string &password : {std::string(), std::string("pass")}) {
-        ASSERT_EQ(pack(password), pack_done);
+        ASSERT_EQ(pack(password), pack_status::done);
         EXPECT_EQ(extract(password), -1) << host_record.box[0].text;
         struct stat st;
         ASSERT_EQ(stat(dir.at("out/large.bin").c_str(), &st), 0);
@@ -132,7 +121,7 @@ TEST_F(pack_round_trip, every_folder_file_and_time_comes_back)
 TEST_F(pack_round_trip, an_empty_source_gives_an_archive_that_extracts_nothing)
 {
     mkdir(dir.at("src").c_str(), 0777);
-    ASSERT_EQ(pack(), pack_done);
+    ASSERT_EQ(pack(), pack_status::done);
     EXPECT_EQ(extract(), -1);
     EXPECT_EQ(host_record.boxes, 0);
 }

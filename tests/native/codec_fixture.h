@@ -4,6 +4,7 @@
 #define QM_CODEC_FIXTURE_H
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 #include "archive/archive_file.h"
@@ -53,10 +54,10 @@ inline bytes frame(const bytes &sequence, const std::string &password = "")
 {
     auto writer = std::make_unique<block_writer>();
     bytes out;
-    block_writer_start(writer.get(), sink_into(out), password.empty() ? nullptr : password.data(),
-                       (uint32_t)password.size());
-    block_writer_put(writer.get(), sequence.data(), sequence.size());
-    block_writer_finish(writer.get());
+    if (!writer->start(sink_into(out), password))
+        throw std::invalid_argument("password refused");
+    writer->put(sequence);
+    writer->finish();
     return out;
 }
 

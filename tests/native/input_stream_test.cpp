@@ -233,39 +233,34 @@ TEST(password, an_accepted_empty_text_keys_nothing)
 
 TEST(header_writer, the_header_holds_the_fields_and_a_masked_check_word)
 {
-    header_fields fields{1234567, "hello", "setup.exe", "pw", 2, 0x5A};
-    uint8_t out[64];
-    int32_t n = build_header(&fields, out, sizeof out);
-    ASSERT_EQ(n, 4 + 6 + 10 + 3);
-    EXPECT_EQ(std::memcmp(out, "\x87\xD6\x12\x00hello\0setup.exe\0\x5A", 21), 0);
-    uint16_t word = (uint16_t)(out[21] | out[22] << 8);
+    header_fields fields{1234567, "hello", "setup.exe", "pw", 0x5A};
+    std::optional<bytes> out = build_header(fields);
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->size(), 4u + 6 + 10 + 3);
+    EXPECT_EQ(std::memcmp(out->data(), "\x87\xD6\x12\x00hello\0setup.exe\0\x5A", 21), 0);
+    uint16_t word = (uint16_t)((*out)[21] | (*out)[22] << 8);
     EXPECT_EQ(word ^ 0x5A5A, password_crc("pw", 2));
     // Another flag byte stores another word for the same password.
     fields.password_flag = 0x01;
-    build_header(&fields, out, sizeof out);
-    EXPECT_NE((uint16_t)(out[21] | out[22] << 8), word);
-    EXPECT_EQ((out[21] | out[22] << 8) ^ 0x0101, password_crc("pw", 2));
+    out = build_header(fields);
+    EXPECT_NE((uint16_t)((*out)[21] | (*out)[22] << 8), word);
+    EXPECT_EQ(((*out)[21] | (*out)[22] << 8) ^ 0x0101, password_crc("pw", 2));
 
-    header_fields bare{7, "", "", nullptr, 0, 0};
-    EXPECT_EQ(build_header(&bare, out, sizeof out), 7);
-    EXPECT_EQ(std::memcmp(out, "\x07\0\0\0\0\0\0", 7), 0);
+    header_fields bare{7, "", "", std::nullopt, 0};
+    EXPECT_EQ(build_header(bare), (bytes{7, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(header_writer, refuses_what_a_reader_could_not_take)
 {
     std::string long_program(path_limit + 1, 'p');
     header_fields refused[] = {
-        {0, "", "", "", 0, 1},                         // empty password
-        {0, "", "", "pw", 2, 0},                       // flag 0 with a password
-        {0, "", long_program.c_str(), nullptr, 0, 0},  // program name over its limit
+        {0, "", "", "", 1},                               // empty password
+        {0, "", "", "pw", 0},                             // flag 0 with a password
+        {0, "", long_program, std::nullopt, 0},           // program name over its limit
+        {0, std::string_view("a\0b", 3), "", std::nullopt, 0}, // a NUL would end the text early
     };
-    uint8_t out[512];
-    for (auto &f : refused) {
-        EXPECT_EQ(header_length(&f), -1);
-        EXPECT_EQ(build_header(&f, out, sizeof out), -1);
-    }
-    header_fields fine{0, "message", "", nullptr, 0, 0};
-    EXPECT_EQ(build_header(&fine, out, 5), -1); // does not fit
+    for (auto &f : refused)
+        EXPECT_FALSE(build_header(f));
 }
 
 } // namespace
