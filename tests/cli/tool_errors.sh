@@ -54,6 +54,13 @@ mkdir -p "$work/blocked"
 printf 'in the way' > "$work/blocked/表"
 expect 2 "フォルダが作れませんでした:./表" "$tool" extract "$work/p.exe" --password "秘密" -d "$work/blocked"
 expect 64 "unknown command" "$tool" frobnicate
+# An option given last without its value is a usage error, whichever option it is.
+for args in "pack $work/src -o" "pack $work/src -o $work/v.exe --stub" "pack $work/src -o $work/v.exe --message" \
+    "pack $work/src -o $work/v.exe --run-after" "pack $work/src -o $work/v.exe --message-file" \
+    "extract $work/p.exe -d" "extract $work/p.exe --password" "list $work/p.exe --password"; do
+    expect 64 "needs a value" "$tool" $args
+done
+[ ! -e "$work/v.exe" ] || fail "an output was written after a usage error"
 "$tool" pack --help | grep -q "keeps honest people out" || fail "pack --help says nothing of the password"
 # list: kind, size, the three times and the name of every entry.
 mkdir -p "$work/timed/表"

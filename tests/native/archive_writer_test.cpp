@@ -52,9 +52,45 @@ TEST(archive_writer, name_parts_windows_cannot_hold_are_refused)
                              "dot.", "blank ", "smile\xF0\x9F\x98\x80", ""};
     for (const char *part : refused)
         EXPECT_FALSE(stored_name_part(part).ok()) << part;
+    EXPECT_FALSE(stored_name_part(std::string(path_limit + 1, 'n')).ok());
     stored_part stored = stored_name_part(utf8(u8"表.txt"));
     ASSERT_TRUE(stored.ok()) << stored.refusal;
     EXPECT_EQ(stored.stored, "\x95\x5C.txt");
+}
+
+// A pack that fails, before or after its output was begun, leaves nothing at the output
+// and no temporary file beside it, and names the file at fault.
+TEST(archive_writer, a_failed_pack_leaves_no_output)
+{
+    struct {
+        const char *why;
+        bytes stub;
+        std::vector<std::string> sources;
+        pack_status status;
+        const char *error;
+    } cases[] = {
+        {"stub too short", bytes(100), {"src"}, pack_status::failed, "a stub is exactly 31744 bytes"},
+        {"two sources, one name", bytes(archive_offset), {"src", "twin"}, pack_status::failed,
+         "would have the same name"},
+        {"no such source", bytes(archive_offset), {"src", "missing"}, pack_status::failed,
+         "missing: No such file or directory"},
+    };
+    for (auto &c : cases) {
+        temp_folder dir;
+        dir.write("src/a.txt", {'a'});
+        dir.write("twin/a.txt", {'b'});
+        dir.write("stub.exe", c.stub);
+        pack_settings settings;
+        settings.stub_path = dir.at("stub.exe");
+        std::vector<std::filesystem::path> sources;
+        for (auto &s : c.sources)
+            sources.push_back(dir.at(s));
+        pack_result r = pack_archive(sources, dir.at("a.exe"), settings);
+        EXPECT_EQ(r.status, c.status) << c.why;
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << c.why << ": " << r.error;
+        for (auto &e : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_NE(e.path().filename().string().substr(0, 5), "a.exe") << c.why << ": " << e.path();
+    }
 }
 
 struct pack_round_trip : ::testing::Test {
