@@ -1,6 +1,7 @@
 /* What the tool asks of the system beyond the file backend (fileio/) and the writer's
- * reading and writing of files (writer/): its own folder, the terminal and interrupts. The one place of these calls (platform_posix.cpp); a Windows build puts its
- * own twin in its place. */
+ * reading and writing of files (writer/): its own folder, the terminal, a clock and
+ * interrupts. The one place of these calls (platform_posix.cpp); a Windows build puts
+ * its own twin in its place. */
 #ifndef QM_CLI_PLATFORM_H
 #define QM_CLI_PLATFORM_H
 

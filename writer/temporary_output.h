@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
-#include <string>
 #include <system_error>
 
 namespace qm::writer {
@@ -34,8 +33,8 @@ public:
 private:
     void discard();
     std::filesystem::path target_;
-    std::string name_; /* the temporary file's */
-    std::intptr_t handle_ = -1; /* the system's handle of the open file; -1 for none */
+    std::filesystem::path temporary_; /* empty when there is none */
+    std::intptr_t handle_ = -1;       /* the system's handle of the open file; -1 for none */
 };
 
 /* Removes the temporary file of the output being written, if any; safe in a signal

@@ -31,10 +31,10 @@ void temporary_output::discard()
     if (handle_ >= 0)
         close(handle_);
     handle_ = -1;
-    if (!name_.empty()) {
+    if (!temporary_.empty()) {
         unfinished = nullptr;
-        unlink(name_.c_str());
-        name_.clear();
+        unlink(temporary_.c_str());
+        temporary_.clear();
     }
 }
 
@@ -46,8 +46,8 @@ std::error_code temporary_output::create(const std::filesystem::path &target)
     handle_ = mkstemp(name.data());
     if (handle_ < 0)
         return last_error();
-    name_ = name;
-    unfinished = name_.c_str();
+    temporary_ = name;
+    unfinished = temporary_.c_str();
     return {};
 }
 
@@ -95,10 +95,11 @@ std::error_code temporary_output::commit()
 {
     int fd = handle_;
     handle_ = -1;
-    if (close(fd) != 0 || chmod(name_.c_str(), file_mode()) != 0 || rename(name_.c_str(), target_.c_str()) != 0)
+    if (close(fd) != 0 || chmod(temporary_.c_str(), file_mode()) != 0 ||
+        rename(temporary_.c_str(), target_.c_str()) != 0)
         return last_error();
     unfinished = nullptr;
-    name_.clear();
+    temporary_.clear();
     return {};
 }
 
