@@ -7,7 +7,7 @@ HWND make_window(const char *class_name, const char *text, DWORD style, int x, i
                  HWND parent, int id, void *parameter)
 {
     return CreateWindowExA(0, class_name, text, style, x, y, width, height, parent, (HMENU)(INT_PTR)id,
-                           program_instance, parameter);
+                           windows.program_instance, parameter);
 }
 
 LRESULT dispatch_message(const struct handled_message *table, size_t count, HWND window, UINT message,

@@ -8,13 +8,19 @@
 
 namespace qm::startup {
 
-extern HINSTANCE program_instance;
-extern HWND main_window, progress_window, browser_window;
-extern HWND extract_button, browse_button, message_view, password_label, password_field, folder_field;
-extern HWND progress_label;
-
 enum folder_bitmap { closed_folder, closed_folder_mask, opened_folder, opened_folder_mask, folder_bitmap_count };
-extern HBITMAP folder_bitmaps[folder_bitmap_count];
+
+/* What start-up and the windows' creation handlers make, each once, kept until the end. */
+struct window_handles {
+    HINSTANCE program_instance;
+    HWND main_window, progress_window, browser_window;
+    /* The main window's controls, and the progress window's status line. */
+    HWND extract_button, browse_button, message_view, password_label, password_field, folder_field;
+    HWND progress_label;
+    /* 0 until loaded; indexed by enum folder_bitmap. */
+    HBITMAP folder_bitmaps[folder_bitmap_count];
+};
+extern constinit window_handles windows;
 
 /* Every window of the program is made here, always with extended style 0. */
 HWND make_window(const char *class_name, const char *text, DWORD style, int x, int y, int width, int height,

@@ -27,7 +27,7 @@ constexpr int picture_size = 16;
 constexpr int indent_step = 8;  /* pixels per depth level */
 constexpr int text_offset = 18; /* from the picture's left to the name */
 
-static HWND ok_button, cancel_button, drive_caption, folder_caption;
+constinit browser_controls browser = {};
 
 static SIZE measure(HDC dc, const char *text)
 {
@@ -42,25 +42,26 @@ static LRESULT create_controls(HWND window)
     static const char drive_text[] = "ドライブ";
     static const char folder_text[] = "フォルダ";
     const DWORD visible = WS_CHILD | WS_VISIBLE;
+    const auto [unit_x, unit_y, list_item_height] = layout;
     HDC dc = GetDC(window);
     /* OK is exactly as large as Cancel. */
     SIZE button = measure(dc, cancel_text);
     int button_width = button.cx + unit_x;
     int button_height = 3 * button.cy / 2;
-    cancel_button = make_window("button", cancel_text, visible | BS_PUSHBUTTON, 25 * unit_x, 14 * unit_y,
-                                button_width, button_height, window, cancel_id, NULL);
-    ok_button = make_window("button", "OK", visible | BS_PUSHBUTTON, 10 * unit_x, 14 * unit_y, button_width,
-                            button_height, window, ok_id, NULL);
+    browser.cancel_button = make_window("button", cancel_text, visible | BS_PUSHBUTTON, 25 * unit_x, 14 * unit_y,
+                                        button_width, button_height, window, cancel_id, NULL);
+    browser.ok_button = make_window("button", "OK", visible | BS_PUSHBUTTON, 10 * unit_x, 14 * unit_y, button_width,
+                                    button_height, window, ok_id, NULL);
     SIZE caption = measure(dc, drive_text);
-    drive_caption = make_window("static", drive_text, visible | SS_LEFT, 2, 0, caption.cx, caption.cy, window,
-                                drive_caption_id, NULL);
-    list_window[drive_list] = make_window("combobox", NULL, visible | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST,
-                                          unit_x, unit_y, 37 * unit_x, 6 * unit_y, window, drive_list_id, NULL);
+    browser.drive_caption = make_window("static", drive_text, visible | SS_LEFT, 2, 0, caption.cx, caption.cy, window,
+                                        drive_caption_id, NULL);
+    browser.list_window[drive_list] = make_window("combobox", NULL, visible | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST,
+                                                  unit_x, unit_y, 37 * unit_x, 6 * unit_y, window, drive_list_id, NULL);
     caption = measure(dc, folder_text);
-    folder_caption = make_window("static", folder_text, visible | SS_LEFT, 2, 3 * unit_y, caption.cx, caption.cy,
-                                 window, folder_caption_id, NULL);
+    browser.folder_caption = make_window("static", folder_text, visible | SS_LEFT, 2, 3 * unit_y, caption.cx,
+                                         caption.cy, window, folder_caption_id, NULL);
     /* While the list is created it asks for its item height (WM_MEASUREITEM). */
-    list_window[folder_list] =
+    browser.list_window[folder_list] =
         make_window("listbox", NULL,
                     visible | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                     unit_x, 4 * unit_y, 37 * unit_x, 9 * unit_y, window, folder_list_id, NULL);
@@ -91,7 +92,7 @@ static void change_drive(void)
         memcpy(browse_folder, root, sizeof root);
         fill_folder_list();
     } else {
-        MessageBoxA(browser_window, "ドライブにアクセスできません。", title_text, MB_ICONHAND);
+        MessageBoxA(windows.browser_window, "ドライブにアクセスできません。", title_text, MB_ICONHAND);
         select_current_drive();
     }
 }
@@ -105,13 +106,13 @@ static void open_item(void)
 
 static void close_browser(int confirmed)
 {
-    EnableWindow(main_window, TRUE);
+    EnableWindow(windows.main_window, TRUE);
     if (confirmed) {
-        SetFocus(folder_field);
+        SetFocus(windows.folder_field);
         folder_of_item(list_selected(folder_list), browse_folder);
-        SetWindowTextA(folder_field, browse_folder);
+        SetWindowTextA(windows.folder_field, browse_folder);
     }
-    ShowWindow(browser_window, SW_HIDE);
+    ShowWindow(windows.browser_window, SW_HIDE);
 }
 
 static void confirm(void)
@@ -154,11 +155,12 @@ static LRESULT draw_item(const DRAWITEMSTRUCT *item)
     const char *name = item_name((int)item->itemID, &depth, &opened);
     if (name != 0) {
         int x = item->rcItem.left + indent_step * depth;
-        int y = item->rcItem.top + (list_item_height - picture_size) / 2;
+        int y = item->rcItem.top + (layout.list_item_height - picture_size) / 2;
+        const HBITMAP *bitmaps = windows.folder_bitmaps;
         if (opened)
-            draw_picture(item->hDC, x, y, folder_bitmaps[opened_folder_mask], folder_bitmaps[opened_folder]);
+            draw_picture(item->hDC, x, y, bitmaps[opened_folder_mask], bitmaps[opened_folder]);
         else
-            draw_picture(item->hDC, x, y, folder_bitmaps[closed_folder_mask], folder_bitmaps[closed_folder]);
+            draw_picture(item->hDC, x, y, bitmaps[closed_folder_mask], bitmaps[closed_folder]);
         TextOutA(item->hDC, x + text_offset, item->rcItem.top, name, (int)strlen(name));
     }
     return 1;
@@ -184,10 +186,10 @@ static int on_show(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
 }
 
 static const struct handled_command commands[] = {
-    {&ok_button, BN_CLICKED, confirm},
-    {&cancel_button, BN_CLICKED, cancel},
-    {&list_window[drive_list], CBN_SELCHANGE, change_drive},
-    {&list_window[folder_list], LBN_DBLCLK, open_item},
+    {&browser.ok_button, BN_CLICKED, confirm},
+    {&browser.cancel_button, BN_CLICKED, cancel},
+    {&browser.list_window[drive_list], CBN_SELCHANGE, change_drive},
+    {&browser.list_window[folder_list], LBN_DBLCLK, open_item},
 };
 
 static int on_command(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
@@ -202,7 +204,7 @@ static int on_measure_item(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *r
     (void)window;
     if (wparam != folder_list_id)
         return 0;
-    ((MEASUREITEMSTRUCT *)lparam)->itemHeight = (UINT)list_item_height;
+    ((MEASUREITEMSTRUCT *)lparam)->itemHeight = (UINT)layout.list_item_height;
     *result = 1;
     return 1;
 }

@@ -22,9 +22,10 @@ static int on_create(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
     (void)wparam;
     (void)lparam;
     static const char cancel_text[] = "キャンセル";
+    const auto [unit_x, unit_y, list_item_height] = layout;
     HDC dc = GetDC(window);
-    progress_label = make_window("static", NULL, WS_CHILD | WS_VISIBLE | SS_LEFT, 2, unit_y, 70 * unit_x,
-                                 unit_y, window, progress_label_id, NULL);
+    windows.progress_label = make_window("static", NULL, WS_CHILD | WS_VISIBLE | SS_LEFT, 2, unit_y, 70 * unit_x,
+                                         unit_y, window, progress_label_id, NULL);
     SIZE extent;
     GetTextExtentPoint32A(dc, cancel_text, sizeof cancel_text - 1, &extent);
     cancel_button = make_window("button", cancel_text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 30 * unit_x,
