@@ -7,6 +7,7 @@
 #include "startup/windows_win32.h"
 #include "ui/browser_window_win32.h"
 #include "ui/folder_listing.h"
+#include "ui/gdi_win32.h"
 #include "ui/layout_units.h"
 
 namespace qm::ui {
@@ -29,13 +30,6 @@ constexpr int text_offset = 18; /* from the picture's left to the name */
 
 constinit browser_controls browser = {};
 
-static SIZE measure(HDC dc, const char *text)
-{
-    SIZE extent;
-    GetTextExtentPoint32A(dc, text, (int)strlen(text), &extent);
-    return extent;
-}
-
 static LRESULT create_controls(HWND window)
 {
     static const char cancel_text[] = "キャンセル";
@@ -43,21 +37,21 @@ static LRESULT create_controls(HWND window)
     static const char folder_text[] = "フォルダ";
     const DWORD visible = WS_CHILD | WS_VISIBLE;
     const auto [unit_x, unit_y, list_item_height] = layout;
-    HDC dc = GetDC(window);
+    window_context dc(window);
     /* OK is exactly as large as Cancel. */
-    SIZE button = measure(dc, cancel_text);
+    SIZE button = text_extent(dc, cancel_text);
     int button_width = button.cx + unit_x;
     int button_height = 3 * button.cy / 2;
     browser.cancel_button = make_window("button", cancel_text, visible | BS_PUSHBUTTON, 25 * unit_x, 14 * unit_y,
                                         button_width, button_height, window, cancel_id, NULL);
     browser.ok_button = make_window("button", "OK", visible | BS_PUSHBUTTON, 10 * unit_x, 14 * unit_y, button_width,
                                     button_height, window, ok_id, NULL);
-    SIZE caption = measure(dc, drive_text);
+    SIZE caption = text_extent(dc, drive_text);
     browser.drive_caption = make_window("static", drive_text, visible | SS_LEFT, 2, 0, caption.cx, caption.cy, window,
                                         drive_caption_id, NULL);
     browser.list_window[drive_list] = make_window("combobox", NULL, visible | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST,
                                                   unit_x, unit_y, 37 * unit_x, 6 * unit_y, window, drive_list_id, NULL);
-    caption = measure(dc, folder_text);
+    caption = text_extent(dc, folder_text);
     browser.folder_caption = make_window("static", folder_text, visible | SS_LEFT, 2, 3 * unit_y, caption.cx,
                                          caption.cy, window, folder_caption_id, NULL);
     /* While the list is created it asks for its item height (WM_MEASUREITEM). */
@@ -65,7 +59,6 @@ static LRESULT create_controls(HWND window)
         make_window("listbox", NULL,
                     visible | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                     unit_x, 4 * unit_y, 37 * unit_x, 9 * unit_y, window, folder_list_id, NULL);
-    ReleaseDC(window, dc);
     return 0;
 }
 
@@ -129,13 +122,11 @@ static void draw_picture(HDC target, int x, int y, HBITMAP mask, HBITMAP picture
 {
     /* The mask clears the folder's shape to white (NOT source OR destination), the picture
      * is then laid into it (source AND destination); around the shape the fill stays. */
-    HDC memory = CreateCompatibleDC(target);
-    HGDIOBJ original = SelectObject(memory, mask);
+    memory_context memory(CreateCompatibleDC(target));
+    selection shape(memory, mask);
     BitBlt(target, x, y, picture_size, picture_size, memory, 0, 0, MERGEPAINT);
     SelectObject(memory, picture);
     BitBlt(target, x, y, picture_size, picture_size, memory, 0, 0, SRCAND);
-    SelectObject(memory, original);
-    DeleteDC(memory);
 }
 
 /* Every item is drawn whole, whatever the drawing action, without a focus rectangle. */
@@ -147,9 +138,7 @@ static LRESULT draw_item(const DRAWITEMSTRUCT *item)
     COLORREF fill = selected ? RGB(0, 0, 128) : RGB(255, 255, 255);
     SetBkColor(item->hDC, fill);
     SetTextColor(item->hDC, selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    HBRUSH brush = CreateSolidBrush(fill);
-    FillRect(item->hDC, &item->rcItem, brush);
-    DeleteObject(brush);
+    FillRect(item->hDC, &item->rcItem, drawing_object<HBRUSH>(CreateSolidBrush(fill)));
     int depth;
     int opened;
     const char *name = item_name((int)item->itemID, &depth, &opened);

@@ -52,15 +52,14 @@ static void list_sub_folders(int depth, int closed)
     if (!closed)
         pattern[length++] = '\\';
     memcpy(pattern + length, "*.*", sizeof "*.*");
-    folder_search search = find_first_entry(pattern, &found);
-    if (search == 0)
+    folder_entries entries(pattern, &found);
+    if (!entries)
         return;
     do {
         found.name[found_name_limit] = '\0';
         if ((found.attributes & attribute_folder) != 0 && found.name[0] != '.')
             append_item(' ', depth, found.name, strlen(found.name));
-    } while (find_next_entry(search, &found));
-    end_search(search);
+    } while (entries.next(&found));
 }
 
 void fill_folder_list(void)

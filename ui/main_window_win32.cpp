@@ -12,6 +12,7 @@
 #include "startup/host.h"
 #include "startup/windows_win32.h"
 #include "ui/folder_listing.h"
+#include "ui/gdi_win32.h"
 #include "ui/layout_units.h"
 #include <shellapi.h>
 
@@ -41,17 +42,10 @@ constexpr DWORD plain_style = WS_CHILD | WS_VISIBLE;
  * limit, so that every folder it offers fits. */
 static char destination_folder[browse_folder_limit + 1];
 
-static SIZE extent_of(HDC dc, const char *text)
-{
-    SIZE extent;
-    GetTextExtentPoint32A(dc, text, (int)strlen(text), &extent);
-    return extent;
-}
-
 /* A text label at (1, y), exactly as large as its text. */
 static HWND make_label(HDC dc, const char *text, int y, HWND window, int id)
 {
-    SIZE extent = extent_of(dc, text);
+    SIZE extent = text_extent(dc, text);
     return make_window("static", text, plain_style, 1, y, extent.cx, extent.cy, window, id, NULL);
 }
 
@@ -67,10 +61,12 @@ static void start_in_current_directory(void)
     add_trailing_backslash(browse_folder, sizeof browse_folder);
 }
 
-static LRESULT build_main_window(HWND window)
+/* Measures the layout units in the system font, sizes the window in them, and makes the
+ * controls whose size is a text's extent in that font: the labels and the buttons. */
+static void make_measured_controls(HWND window)
 {
-    HDC dc = GetDC(window);
-    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    window_context dc(window);
+    selection system_font(dc, GetStockObject(SYSTEM_FONT));
     TEXTMETRICA metrics;
     GetTextMetricsA(dc, &metrics);
     layout.unit_x = metrics.tmAveCharWidth;
@@ -88,14 +84,18 @@ static LRESULT build_main_window(HWND window)
     windows.password_label = make_label(dc, "パスワード", 16 * unit_y, window, password_label_id);
     make_label(dc, "解凍するフォルダ", 13 * unit_y, window, folder_label_id);
     /* Both buttons have the one size measured from the browse text. */
-    SIZE browse = extent_of(dc, "参照...");
+    SIZE browse = text_extent(dc, "参照...");
     int button_width = browse.cx + unit_x, button_height = 3 * browse.cy / 2;
     windows.extract_button = make_window("button", "解凍", plain_style, 60 * unit_x, 17 * unit_y - unit_y / 4,
                                          button_width, button_height, window, extract_button_id, NULL);
     windows.browse_button = make_window("button", "参照...", plain_style, 60 * unit_x, 14 * unit_y - unit_y / 4,
                                         button_width, button_height, window, browse_button_id, NULL);
-    ReleaseDC(window, dc);
+}
 
+static LRESULT build_main_window(HWND window)
+{
+    make_measured_controls(window);
+    const auto [unit_x, unit_y, list_item_height] = layout;
     windows.message_view = make_window("edit", "", message_view_style, unit_x - 2, 3 * unit_y / 2 - 2, 67 * unit_x,
                                        11 * unit_y, window, message_view_id, NULL);
     windows.password_field = make_window("edit", "", edit_style, unit_x - 2, 17 * unit_y, 57 * unit_x + 4, unit_y,

@@ -3,6 +3,7 @@
  * at the decoder's pumps and at its own message boxes. */
 #include "archive/decoder.h"
 #include "startup/windows_win32.h"
+#include "ui/gdi_win32.h"
 #include "ui/layout_units.h"
 
 namespace qm::ui {
@@ -23,14 +24,12 @@ static int on_create(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
     (void)lparam;
     static const char cancel_text[] = "キャンセル";
     const auto [unit_x, unit_y, list_item_height] = layout;
-    HDC dc = GetDC(window);
+    window_context dc(window);
     windows.progress_label = make_window("static", NULL, WS_CHILD | WS_VISIBLE | SS_LEFT, 2, unit_y, 70 * unit_x,
                                          unit_y, window, progress_label_id, NULL);
-    SIZE extent;
-    GetTextExtentPoint32A(dc, cancel_text, sizeof cancel_text - 1, &extent);
-    cancel_button = make_window("button", cancel_text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 30 * unit_x,
-                                3 * unit_y, extent.cx + unit_x, 3 * extent.cy / 2, window, cancel_button_id, NULL);
-    ReleaseDC(window, dc);
+    SIZE extent = text_extent(dc, cancel_text);
+    cancel_button = make_window("button", cancel_text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 30 * unit_x, 3 * unit_y,
+                                extent.cx + unit_x, 3 * extent.cy / 2, window, cancel_button_id, NULL);
     *result = 0;
     return 1;
 }
