@@ -33,8 +33,8 @@ struct handled_message {
     UINT message;
     message_handler *handle;
 };
-LRESULT dispatch_message(const struct handled_message *table, size_t count, HWND window, UINT message,
-                         WPARAM wparam, LPARAM lparam);
+LRESULT dispatch_message(const handled_message *table, size_t count, HWND window, UINT message, WPARAM wparam,
+                         LPARAM lparam);
 
 /* Commands are told by the sending control and the notification code. */
 struct handled_command {
@@ -42,13 +42,31 @@ struct handled_command {
     WORD notification;
     void (*act)(void);
 };
-int dispatch_command(const struct handled_command *table, size_t count, WPARAM wparam, LPARAM lparam);
+int dispatch_command(const handled_command *table, size_t count, WPARAM wparam, LPARAM lparam);
 
 /* The entries of a table. */
 template <typename entry, size_t count>
 constexpr size_t table_size(const entry (&)[count])
 {
     return count;
+}
+
+/* The WM_CREATE handler of a window whose controls create makes; the result is 0. */
+template <void (*create)(HWND window)>
+int handle_create(HWND window, WPARAM, LPARAM, LRESULT *result)
+{
+    create(window);
+    *result = 0;
+    return 1;
+}
+
+/* The WM_COMMAND handler of a window whose commands are the table: a command of the
+ * table is acted on, with the result 0; any other goes to the default processing. */
+template <const auto &commands>
+int handle_commands(HWND, WPARAM wparam, LPARAM lparam, LRESULT *result)
+{
+    *result = 0;
+    return dispatch_command(commands, table_size(commands), wparam, lparam);
 }
 
 } // namespace qm::startup

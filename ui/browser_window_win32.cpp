@@ -30,7 +30,7 @@ constexpr int text_offset = 18; /* from the picture's left to the name */
 
 constinit browser_controls browser = {};
 
-static LRESULT create_controls(HWND window)
+static void create_controls(HWND window)
 {
     static const char cancel_text[] = "キャンセル";
     static const char drive_text[] = "ドライブ";
@@ -59,7 +59,6 @@ static LRESULT create_controls(HWND window)
         make_window("listbox", NULL,
                     visible | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                     unit_x, 4 * unit_y, 37 * unit_x, 9 * unit_y, window, folder_list_id, NULL);
-    return 0;
 }
 
 /* Both lists are rebuilt whenever the window is shown, under the wait cursor. */
@@ -97,7 +96,7 @@ static void open_item(void)
     fill_folder_list();
 }
 
-static void close_browser(int confirmed)
+static void close_browser(bool confirmed)
 {
     EnableWindow(windows.main_window, TRUE);
     if (confirmed) {
@@ -106,16 +105,6 @@ static void close_browser(int confirmed)
         SetWindowTextA(windows.folder_field, browse_folder);
     }
     ShowWindow(windows.browser_window, SW_HIDE);
-}
-
-static void confirm(void)
-{
-    close_browser(1);
-}
-
-static void cancel(void)
-{
-    close_browser(0);
 }
 
 static void draw_picture(HDC target, int x, int y, HBITMAP mask, HBITMAP picture)
@@ -134,7 +123,7 @@ static LRESULT draw_item(const DRAWITEMSTRUCT *item)
 {
     if ((int)item->itemID < 0)
         return 0;
-    int selected = (item->itemState & ODS_SELECTED) != 0;
+    bool selected = (item->itemState & ODS_SELECTED) != 0;
     COLORREF fill = selected ? RGB(0, 0, 128) : RGB(255, 255, 255);
     SetBkColor(item->hDC, fill);
     SetTextColor(item->hDC, selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
@@ -155,64 +144,40 @@ static LRESULT draw_item(const DRAWITEMSTRUCT *item)
     return 1;
 }
 
-static int on_create(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)wparam;
-    (void)lparam;
-    *result = create_controls(window);
-    return 1;
-}
-
-static int on_show(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    (void)lparam;
-    if (wparam == 0)
-        return 0;
-    refresh_lists();
-    *result = 0;
-    return 1;
-}
-
-static const struct handled_command commands[] = {
-    {&browser.ok_button, BN_CLICKED, confirm},
-    {&browser.cancel_button, BN_CLICKED, cancel},
+static constexpr handled_command commands[] = {
+    {&browser.ok_button, BN_CLICKED, [] { close_browser(true); }},
+    {&browser.cancel_button, BN_CLICKED, [] { close_browser(false); }},
     {&browser.list_window[drive_list], CBN_SELCHANGE, change_drive},
     {&browser.list_window[folder_list], LBN_DBLCLK, open_item},
 };
 
-static int on_command(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    *result = 0;
-    return dispatch_command(commands, table_size(commands), wparam, lparam);
-}
-
-static int on_measure_item(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    if (wparam != folder_list_id)
-        return 0;
-    ((MEASUREITEMSTRUCT *)lparam)->itemHeight = (UINT)layout.list_item_height;
-    *result = 1;
-    return 1;
-}
-
-static int on_draw_item(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    if (wparam != folder_list_id)
-        return 0;
-    *result = draw_item((const DRAWITEMSTRUCT *)lparam);
-    return 1;
-}
-
-static const struct handled_message handled_messages[] = {
-    {WM_CREATE, on_create},
-    {WM_SHOWWINDOW, on_show},
-    {WM_COMMAND, on_command},
-    {WM_MEASUREITEM, on_measure_item},
-    {WM_DRAWITEM, on_draw_item},
+/* The item height and the drawing concern the folder list only. */
+static constexpr handled_message handled_messages[] = {
+    {WM_CREATE, handle_create<create_controls>},
+    {WM_SHOWWINDOW,
+     [](HWND, WPARAM shown, LPARAM, LRESULT *result) {
+         if (shown == 0)
+             return 0;
+         refresh_lists();
+         *result = 0;
+         return 1;
+     }},
+    {WM_COMMAND, handle_commands<commands>},
+    {WM_MEASUREITEM,
+     [](HWND, WPARAM id, LPARAM item, LRESULT *result) {
+         if (id != folder_list_id)
+             return 0;
+         ((MEASUREITEMSTRUCT *)item)->itemHeight = (UINT)layout.list_item_height;
+         *result = 1;
+         return 1;
+     }},
+    {WM_DRAWITEM,
+     [](HWND, WPARAM id, LPARAM item, LRESULT *result) {
+         if (id != folder_list_id)
+             return 0;
+         *result = draw_item((const DRAWITEMSTRUCT *)item);
+         return 1;
+     }},
 };
 
 LRESULT CALLBACK browser_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

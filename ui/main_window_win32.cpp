@@ -92,7 +92,7 @@ static void make_measured_controls(HWND window)
                                         button_width, button_height, window, browse_button_id, NULL);
 }
 
-static LRESULT build_main_window(HWND window)
+static void build_main_window(HWND window)
 {
     make_measured_controls(window);
     const auto [unit_x, unit_y, list_item_height] = layout;
@@ -103,7 +103,6 @@ static LRESULT build_main_window(HWND window)
     windows.folder_field = make_window("edit", "", edit_style, unit_x - 2, 14 * unit_y, 57 * unit_x + 4, unit_y, window,
                                        folder_field_id, NULL);
     start_in_current_directory();
-    return 0;
 }
 
 static int ask(const char *text, unsigned style)
@@ -199,58 +198,32 @@ static void extract(void)
     PostMessageA(windows.main_window, WM_DESTROY, 0, 0);
 }
 
-static void browse(void)
-{
-    ShowWindow(windows.browser_window, SW_SHOW);
-    EnableWindow(windows.main_window, FALSE);
-}
-
-static const struct handled_command main_commands[] = {
+static constexpr handled_command main_commands[] = {
     {&windows.extract_button, BN_CLICKED, extract},
-    {&windows.browse_button, BN_CLICKED, browse},
+    {&windows.browse_button, BN_CLICKED,
+     [] {
+         ShowWindow(windows.browser_window, SW_SHOW);
+         EnableWindow(windows.main_window, FALSE);
+     }},
 };
 
-static int on_create(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)wparam;
-    (void)lparam;
-    *result = build_main_window(window);
-    return 1;
-}
-
-static int on_command(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    *result = 0;
-    return dispatch_command(main_commands, table_size(main_commands), wparam, lparam);
-}
-
-/* The read-only message view is drawn on white. */
-static int on_static_colour(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    (void)wparam;
-    if ((HWND)lparam != windows.message_view)
-        return 0;
-    *result = (LRESULT)GetStockObject(WHITE_BRUSH);
-    return 1;
-}
-
-static int on_destroy(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    (void)wparam;
-    (void)lparam;
-    PostQuitMessage(0);
-    *result = 0;
-    return 1;
-}
-
-static const struct handled_message main_messages[] = {
-    {WM_CREATE, on_create},
-    {WM_COMMAND, on_command},
-    {WM_CTLCOLORSTATIC, on_static_colour},
-    {WM_DESTROY, on_destroy},
+static constexpr handled_message main_messages[] = {
+    {WM_CREATE, handle_create<build_main_window>},
+    {WM_COMMAND, handle_commands<main_commands>},
+    /* The read-only message view is drawn on white. */
+    {WM_CTLCOLORSTATIC,
+     [](HWND, WPARAM, LPARAM control, LRESULT *result) {
+         if ((HWND)control != windows.message_view)
+             return 0;
+         *result = (LRESULT)GetStockObject(WHITE_BRUSH);
+         return 1;
+     }},
+    {WM_DESTROY,
+     [](HWND, WPARAM, LPARAM, LRESULT *result) {
+         PostQuitMessage(0);
+         *result = 0;
+         return 1;
+     }},
 };
 
 LRESULT CALLBACK main_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
