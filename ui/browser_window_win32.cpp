@@ -129,13 +129,13 @@ static LRESULT draw_item(const DRAWITEMSTRUCT *item)
     SetTextColor(item->hDC, selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
     FillRect(item->hDC, &item->rcItem, drawing_object<HBRUSH>(CreateSolidBrush(fill)));
     int depth;
-    int opened;
-    const char *name = item_name((int)item->itemID, &depth, &opened);
+    item_kind kind;
+    const char *name = item_name((int)item->itemID, &depth, &kind);
     if (name != 0) {
         int x = item->rcItem.left + indent_step * depth;
         int y = item->rcItem.top + (layout.list_item_height - picture_size) / 2;
         const HBITMAP *bitmaps = windows.folder_bitmaps;
-        if (opened)
+        if (kind == item_kind::open_chain)
             draw_picture(item->hDC, x, y, bitmaps[opened_folder_mask], bitmaps[opened_folder]);
         else
             draw_picture(item->hDC, x, y, bitmaps[closed_folder_mask], bitmaps[closed_folder]);
