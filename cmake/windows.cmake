@@ -70,6 +70,8 @@ if(QM_BUILD_WINE_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE qm_win32_fileio user32 gdi32 kernel32)
+    # The C++ library linked in: Wine finds no DLL of the toolchain beside them.
+    target_link_options(${name} PRIVATE -static)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QM_OUTPUT_DIR}/wine)
   endforeach()
 endif()

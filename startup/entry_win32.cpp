@@ -24,7 +24,7 @@ static void restrict_dll_search(void)
 extern "C" void stub_entry(void)
 {
     restrict_dll_search();
-    program_instance = GetModuleHandleA(NULL);
+    windows.program_instance = GetModuleHandleA(NULL);
     set_up_windows();
 
     char own_path[261];
@@ -35,8 +35,8 @@ extern "C" void stub_entry(void)
     self_check(own_path);
 
     load_folder_bitmaps();
-    ShowWindow(main_window, SW_SHOW);
-    UpdateWindow(main_window);
+    ShowWindow(windows.main_window, SW_SHOW);
+    UpdateWindow(windows.main_window);
 
     MSG message;
     while (GetMessageA(&message, NULL, 0, 0) > 0) {

@@ -5,36 +5,32 @@
 
 namespace qm::startup {
 
-HINSTANCE program_instance;
-HWND main_window, progress_window, browser_window;
-HWND extract_button, browse_button, message_view, password_label, password_field, folder_field;
-HWND progress_label;
-HBITMAP folder_bitmaps[folder_bitmap_count];
+constinit window_handles windows = {};
 
 int host_message_box(enum box_owner owner, const char *text, unsigned style)
 {
-    return MessageBoxA(owner == owner_main_window ? main_window : NULL, text, title_text, style);
+    return MessageBoxA(owner == owner_main_window ? windows.main_window : NULL, text, title_text, style);
 }
 
 void host_disable_extract(void)
 {
-    EnableWindow(extract_button, FALSE);
+    EnableWindow(windows.extract_button, FALSE);
 }
 
 void host_set_message_text(const char *text)
 {
-    SetWindowTextA(message_view, text);
+    SetWindowTextA(windows.message_view, text);
 }
 
 void host_hide_password_row(void)
 {
-    ShowWindow(password_label, SW_HIDE);
-    ShowWindow(password_field, SW_HIDE);
+    ShowWindow(windows.password_label, SW_HIDE);
+    ShowWindow(windows.password_field, SW_HIDE);
 }
 
 void host_set_progress_text(const char *text)
 {
-    SetWindowTextA(progress_label, text);
+    SetWindowTextA(windows.progress_label, text);
 }
 
 void host_pump_one_message(void)
@@ -48,9 +44,9 @@ void host_pump_one_message(void)
 
 void release_bitmaps(void)
 {
-    for (int i = 0; i < folder_bitmap_count; i++)
-        if (folder_bitmaps[i] != 0)
-            DeleteObject(folder_bitmaps[i]);
+    for (HBITMAP bitmap : windows.folder_bitmaps)
+        if (bitmap != 0)
+            DeleteObject(bitmap);
 }
 
 void host_end_process(int code)

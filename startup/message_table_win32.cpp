@@ -7,11 +7,11 @@ HWND make_window(const char *class_name, const char *text, DWORD style, int x, i
                  HWND parent, int id, void *parameter)
 {
     return CreateWindowExA(0, class_name, text, style, x, y, width, height, parent, (HMENU)(INT_PTR)id,
-                           program_instance, parameter);
+                           windows.program_instance, parameter);
 }
 
-LRESULT dispatch_message(const struct handled_message *table, size_t count, HWND window, UINT message,
-                         WPARAM wparam, LPARAM lparam)
+LRESULT dispatch_message(const handled_message *table, size_t count, HWND window, UINT message, WPARAM wparam,
+                         LPARAM lparam)
 {
     LRESULT result;
     for (size_t i = 0; i < count; i++)
@@ -20,7 +20,7 @@ LRESULT dispatch_message(const struct handled_message *table, size_t count, HWND
     return DefWindowProcA(window, message, wparam, lparam);
 }
 
-int dispatch_command(const struct handled_command *table, size_t count, WPARAM wparam, LPARAM lparam)
+int dispatch_command(const handled_command *table, size_t count, WPARAM wparam, LPARAM lparam)
 {
     for (size_t i = 0; i < count; i++) {
         if ((HWND)lparam == *table[i].control && HIWORD(wparam) == table[i].notification) {

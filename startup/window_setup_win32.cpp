@@ -29,8 +29,8 @@ static void register_secondary_class(const char *name, WNDPROC procedure)
 {
     WNDCLASSA secondary = {};
     secondary.lpfnWndProc = procedure;
-    secondary.hInstance = program_instance;
-    secondary.hIcon = LoadIconA(program_instance, "main_icon");
+    secondary.hInstance = windows.program_instance;
+    secondary.hIcon = LoadIconA(windows.program_instance, "main_icon");
     secondary.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
     secondary.hbrBackground = menu_colour_brush();
     secondary.lpszClassName = name;
@@ -43,9 +43,10 @@ static void register_secondary_class(const char *name, WNDPROC procedure)
 static HWND make_centred_window(const char *class_name, const char *text, const RECT *desktop,
                                 int units_wide, int units_high, int units_centred)
 {
-    return make_window(class_name, text, WS_CAPTION, (desktop->right - units_wide * unit_x) / 2,
-                       (desktop->bottom - units_centred * unit_y) / 2, units_wide * unit_x, units_high * unit_y,
-                       main_window, 0, NULL);
+    int width = units_wide * layout.unit_x, height = units_high * layout.unit_y;
+    return make_window(class_name, text, WS_CAPTION, (desktop->right - width) / 2,
+                       (desktop->bottom - units_centred * layout.unit_y) / 2, width, height, windows.main_window, 0,
+                       NULL);
 }
 
 void set_up_windows(void)
@@ -53,24 +54,24 @@ void set_up_windows(void)
     WNDCLASSEXA main_class = {};
     main_class.cbSize = sizeof main_class;
     main_class.lpfnWndProc = main_window_procedure;
-    main_class.hInstance = program_instance;
-    main_class.hIcon = LoadIconA(program_instance, "main_icon");
+    main_class.hInstance = windows.program_instance;
+    main_class.hIcon = LoadIconA(windows.program_instance, "main_icon");
     main_class.hIconSm = main_class.hIcon;
     main_class.hCursor = LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
     main_class.hbrBackground = menu_colour_brush();
     main_class.lpszClassName = "core_gui";
     if (!RegisterClassExA(&main_class))
         ExitProcess(0);
-    main_window = make_window("core_gui", title_text, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, 0, NULL);
+    windows.main_window = make_window("core_gui", title_text, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, 0, NULL);
 
     RECT desktop;
     register_secondary_class("progress_window", progress_window_procedure);
     GetWindowRect(GetDesktopWindow(), &desktop);
     /* Centred on 8 units while 7 high: half a line above the middle. */
-    progress_window = make_centred_window("progress_window", "ファイルの解凍中", &desktop, 70, 7, 8);
+    windows.progress_window = make_centred_window("progress_window", "ファイルの解凍中", &desktop, 70, 7, 8);
     register_secondary_class("refer_window", browser_window_procedure);
-    browser_window = make_centred_window("refer_window", "フォルダの参照", &desktop, 40, 17, 17);
+    windows.browser_window = make_centred_window("refer_window", "フォルダの参照", &desktop, 40, 17, 17);
 }
 
 void load_folder_bitmaps(void)
@@ -78,7 +79,7 @@ void load_folder_bitmaps(void)
     static const char *const names[folder_bitmap_count] = {"closed_folder", "closed_folder_mask",
                                                            "opened_folder", "opened_folder_mask"};
     for (int i = 0; i < folder_bitmap_count; i++)
-        folder_bitmaps[i] = LoadBitmapA(program_instance, names[i]);
+        windows.folder_bitmaps[i] = LoadBitmapA(windows.program_instance, names[i]);
 }
 
 } // namespace qm::startup

@@ -7,6 +7,7 @@
 #include "startup/windows_win32.h"
 #include "ui/browser_window_win32.h"
 #include "ui/folder_listing.h"
+#include "ui/gdi_win32.h"
 #include "ui/layout_units.h"
 
 namespace qm::ui {
@@ -27,45 +28,37 @@ constexpr int picture_size = 16;
 constexpr int indent_step = 8;  /* pixels per depth level */
 constexpr int text_offset = 18; /* from the picture's left to the name */
 
-static HWND ok_button, cancel_button, drive_caption, folder_caption;
+constinit browser_controls browser = {};
 
-static SIZE measure(HDC dc, const char *text)
-{
-    SIZE extent;
-    GetTextExtentPoint32A(dc, text, (int)strlen(text), &extent);
-    return extent;
-}
-
-static LRESULT create_controls(HWND window)
+static void create_controls(HWND window)
 {
     static const char cancel_text[] = "キャンセル";
     static const char drive_text[] = "ドライブ";
     static const char folder_text[] = "フォルダ";
     const DWORD visible = WS_CHILD | WS_VISIBLE;
-    HDC dc = GetDC(window);
+    const auto [unit_x, unit_y, list_item_height] = layout;
+    window_context dc(window);
     /* OK is exactly as large as Cancel. */
-    SIZE button = measure(dc, cancel_text);
+    SIZE button = text_extent(dc, cancel_text);
     int button_width = button.cx + unit_x;
     int button_height = 3 * button.cy / 2;
-    cancel_button = make_window("button", cancel_text, visible | BS_PUSHBUTTON, 25 * unit_x, 14 * unit_y,
-                                button_width, button_height, window, cancel_id, NULL);
-    ok_button = make_window("button", "OK", visible | BS_PUSHBUTTON, 10 * unit_x, 14 * unit_y, button_width,
-                            button_height, window, ok_id, NULL);
-    SIZE caption = measure(dc, drive_text);
-    drive_caption = make_window("static", drive_text, visible | SS_LEFT, 2, 0, caption.cx, caption.cy, window,
-                                drive_caption_id, NULL);
-    list_window[drive_list] = make_window("combobox", NULL, visible | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST,
-                                          unit_x, unit_y, 37 * unit_x, 6 * unit_y, window, drive_list_id, NULL);
-    caption = measure(dc, folder_text);
-    folder_caption = make_window("static", folder_text, visible | SS_LEFT, 2, 3 * unit_y, caption.cx, caption.cy,
-                                 window, folder_caption_id, NULL);
+    browser.cancel_button = make_window("button", cancel_text, visible | BS_PUSHBUTTON, 25 * unit_x, 14 * unit_y,
+                                        button_width, button_height, window, cancel_id, NULL);
+    browser.ok_button = make_window("button", "OK", visible | BS_PUSHBUTTON, 10 * unit_x, 14 * unit_y, button_width,
+                                    button_height, window, ok_id, NULL);
+    SIZE caption = text_extent(dc, drive_text);
+    browser.drive_caption = make_window("static", drive_text, visible | SS_LEFT, 2, 0, caption.cx, caption.cy, window,
+                                        drive_caption_id, NULL);
+    browser.list_window[drive_list] = make_window("combobox", NULL, visible | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST,
+                                                  unit_x, unit_y, 37 * unit_x, 6 * unit_y, window, drive_list_id, NULL);
+    caption = text_extent(dc, folder_text);
+    browser.folder_caption = make_window("static", folder_text, visible | SS_LEFT, 2, 3 * unit_y, caption.cx,
+                                         caption.cy, window, folder_caption_id, NULL);
     /* While the list is created it asks for its item height (WM_MEASUREITEM). */
-    list_window[folder_list] =
+    browser.list_window[folder_list] =
         make_window("listbox", NULL,
                     visible | WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
                     unit_x, 4 * unit_y, 37 * unit_x, 9 * unit_y, window, folder_list_id, NULL);
-    ReleaseDC(window, dc);
-    return 0;
 }
 
 /* Both lists are rebuilt whenever the window is shown, under the wait cursor. */
@@ -91,7 +84,7 @@ static void change_drive(void)
         memcpy(browse_folder, root, sizeof root);
         fill_folder_list();
     } else {
-        MessageBoxA(browser_window, "ドライブにアクセスできません。", title_text, MB_ICONHAND);
+        MessageBoxA(windows.browser_window, "ドライブにアクセスできません。", title_text, MB_ICONHAND);
         select_current_drive();
     }
 }
@@ -103,38 +96,26 @@ static void open_item(void)
     fill_folder_list();
 }
 
-static void close_browser(int confirmed)
+static void close_browser(bool confirmed)
 {
-    EnableWindow(main_window, TRUE);
+    EnableWindow(windows.main_window, TRUE);
     if (confirmed) {
-        SetFocus(folder_field);
+        SetFocus(windows.folder_field);
         folder_of_item(list_selected(folder_list), browse_folder);
-        SetWindowTextA(folder_field, browse_folder);
+        SetWindowTextA(windows.folder_field, browse_folder);
     }
-    ShowWindow(browser_window, SW_HIDE);
-}
-
-static void confirm(void)
-{
-    close_browser(1);
-}
-
-static void cancel(void)
-{
-    close_browser(0);
+    ShowWindow(windows.browser_window, SW_HIDE);
 }
 
 static void draw_picture(HDC target, int x, int y, HBITMAP mask, HBITMAP picture)
 {
     /* The mask clears the folder's shape to white (NOT source OR destination), the picture
      * is then laid into it (source AND destination); around the shape the fill stays. */
-    HDC memory = CreateCompatibleDC(target);
-    HGDIOBJ original = SelectObject(memory, mask);
+    memory_context memory(CreateCompatibleDC(target));
+    selection shape(memory, mask);
     BitBlt(target, x, y, picture_size, picture_size, memory, 0, 0, MERGEPAINT);
     SelectObject(memory, picture);
     BitBlt(target, x, y, picture_size, picture_size, memory, 0, 0, SRCAND);
-    SelectObject(memory, original);
-    DeleteDC(memory);
 }
 
 /* Every item is drawn whole, whatever the drawing action, without a focus rectangle. */
@@ -142,86 +123,61 @@ static LRESULT draw_item(const DRAWITEMSTRUCT *item)
 {
     if ((int)item->itemID < 0)
         return 0;
-    int selected = (item->itemState & ODS_SELECTED) != 0;
+    bool selected = (item->itemState & ODS_SELECTED) != 0;
     COLORREF fill = selected ? RGB(0, 0, 128) : RGB(255, 255, 255);
     SetBkColor(item->hDC, fill);
     SetTextColor(item->hDC, selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    HBRUSH brush = CreateSolidBrush(fill);
-    FillRect(item->hDC, &item->rcItem, brush);
-    DeleteObject(brush);
+    FillRect(item->hDC, &item->rcItem, drawing_object<HBRUSH>(CreateSolidBrush(fill)));
     int depth;
-    int opened;
-    const char *name = item_name((int)item->itemID, &depth, &opened);
+    item_kind kind;
+    const char *name = item_name((int)item->itemID, &depth, &kind);
     if (name != 0) {
         int x = item->rcItem.left + indent_step * depth;
-        int y = item->rcItem.top + (list_item_height - picture_size) / 2;
-        if (opened)
-            draw_picture(item->hDC, x, y, folder_bitmaps[opened_folder_mask], folder_bitmaps[opened_folder]);
+        int y = item->rcItem.top + (layout.list_item_height - picture_size) / 2;
+        const HBITMAP *bitmaps = windows.folder_bitmaps;
+        if (kind == item_kind::open_chain)
+            draw_picture(item->hDC, x, y, bitmaps[opened_folder_mask], bitmaps[opened_folder]);
         else
-            draw_picture(item->hDC, x, y, folder_bitmaps[closed_folder_mask], folder_bitmaps[closed_folder]);
+            draw_picture(item->hDC, x, y, bitmaps[closed_folder_mask], bitmaps[closed_folder]);
         TextOutA(item->hDC, x + text_offset, item->rcItem.top, name, (int)strlen(name));
     }
     return 1;
 }
 
-static int on_create(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)wparam;
-    (void)lparam;
-    *result = create_controls(window);
-    return 1;
-}
-
-static int on_show(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    (void)lparam;
-    if (wparam == 0)
-        return 0;
-    refresh_lists();
-    *result = 0;
-    return 1;
-}
-
-static const struct handled_command commands[] = {
-    {&ok_button, BN_CLICKED, confirm},
-    {&cancel_button, BN_CLICKED, cancel},
-    {&list_window[drive_list], CBN_SELCHANGE, change_drive},
-    {&list_window[folder_list], LBN_DBLCLK, open_item},
+static constexpr handled_command commands[] = {
+    {&browser.ok_button, BN_CLICKED, [] { close_browser(true); }},
+    {&browser.cancel_button, BN_CLICKED, [] { close_browser(false); }},
+    {&browser.list_window[drive_list], CBN_SELCHANGE, change_drive},
+    {&browser.list_window[folder_list], LBN_DBLCLK, open_item},
 };
 
-static int on_command(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    *result = 0;
-    return dispatch_command(commands, table_size(commands), wparam, lparam);
-}
-
-static int on_measure_item(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    if (wparam != folder_list_id)
-        return 0;
-    ((MEASUREITEMSTRUCT *)lparam)->itemHeight = (UINT)list_item_height;
-    *result = 1;
-    return 1;
-}
-
-static int on_draw_item(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    if (wparam != folder_list_id)
-        return 0;
-    *result = draw_item((const DRAWITEMSTRUCT *)lparam);
-    return 1;
-}
-
-static const struct handled_message handled_messages[] = {
-    {WM_CREATE, on_create},
-    {WM_SHOWWINDOW, on_show},
-    {WM_COMMAND, on_command},
-    {WM_MEASUREITEM, on_measure_item},
-    {WM_DRAWITEM, on_draw_item},
+/* The item height and the drawing concern the folder list only. */
+static constexpr handled_message handled_messages[] = {
+    {WM_CREATE, handle_create<create_controls>},
+    {WM_SHOWWINDOW,
+     [](HWND, WPARAM shown, LPARAM, LRESULT *result) {
+         if (shown == 0)
+             return 0;
+         refresh_lists();
+         *result = 0;
+         return 1;
+     }},
+    {WM_COMMAND, handle_commands<commands>},
+    {WM_MEASUREITEM,
+     [](HWND, WPARAM id, LPARAM item, LRESULT *result) {
+         if (id != folder_list_id)
+             return 0;
+         ((MEASUREITEMSTRUCT *)item)->itemHeight = (UINT)layout.list_item_height;
+         *result = 1;
+         return 1;
+     }},
+    {WM_DRAWITEM,
+     [](HWND, WPARAM id, LPARAM item, LRESULT *result) {
+         if (id != folder_list_id)
+             return 0;
+         *result = draw_item((const DRAWITEMSTRUCT *)item);
+         return 1;
+     }},
 };
 
 LRESULT CALLBACK browser_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

@@ -9,8 +9,12 @@ namespace qm::ui {
 
 LRESULT CALLBACK browser_window_procedure(HWND, UINT, WPARAM, LPARAM);
 
-/* The browser's two list controls, indexed by enum list_control. */
-extern HWND list_window[2];
+/* The browser's controls, made once when it is created. */
+struct browser_controls {
+    HWND ok_button, cancel_button, drive_caption, folder_caption;
+    HWND list_window[2]; /* indexed by enum list_control */
+};
+extern constinit browser_controls browser;
 
 } // namespace qm::ui
 

@@ -27,13 +27,13 @@ static void empty_list(enum list_control list)
         list_delete_first(list);
 }
 
-/* Appends flag, depth spaces and the name to the folder list, the depth beside it. The
- * callers' names always fit: item_text_limit covers the longest browse_folder and the
- * longest found name. */
-static void append_item(char flag, int depth, const char *name, size_t length)
+/* Appends the kind's byte, depth spaces and the name to the folder list, the depth beside
+ * it. The callers' names always fit: item_text_limit covers the longest browse_folder and
+ * the longest found name. */
+static void append_item(item_kind kind, int depth, const char *name, size_t length)
 {
     size_t used = 0;
-    item_text[used++] = flag;
+    item_text[used++] = static_cast<char>(kind);
     while (used <= (size_t)depth && used < item_text_limit)
         item_text[used++] = ' ';
     if (length > item_text_limit - used)
@@ -52,15 +52,14 @@ static void list_sub_folders(int depth, int closed)
     if (!closed)
         pattern[length++] = '\\';
     memcpy(pattern + length, "*.*", sizeof "*.*");
-    folder_search search = find_first_entry(pattern, &found);
-    if (search == 0)
+    folder_entries entries(pattern, &found);
+    if (!entries)
         return;
     do {
         found.name[found_name_limit] = '\0';
         if ((found.attributes & attribute_folder) != 0 && found.name[0] != '.')
-            append_item(' ', depth, found.name, strlen(found.name));
-    } while (find_next_entry(search, &found));
-    end_search(search);
+            append_item(item_kind::sub_folder, depth, found.name, strlen(found.name));
+    } while (entries.next(&found));
 }
 
 void fill_folder_list(void)
@@ -78,7 +77,7 @@ void fill_folder_list(void)
             p = platform_char_next(p);
         closed = *p == '\\';
         const char *end = depth == 0 && closed ? p + 1 : p;
-        append_item('*', depth, start, (size_t)(end - start));
+        append_item(item_kind::open_chain, depth, start, (size_t)(end - start));
         depth++;
         if (closed)
             p = platform_char_next(p);
@@ -94,14 +93,15 @@ int item_depth(int index)
     return (int)list_number(folder_list, index);
 }
 
-const char *item_name(int index, int *depth, int *opened)
+const char *item_name(int index, int *depth, item_kind *kind)
 {
     int d = item_depth(index);
     int length = list_text(folder_list, index, item_text, sizeof item_text);
     if (length < d + 1)
         return 0;
     *depth = d;
-    *opened = item_text[0] == '*';
+    bool open = item_text[0] == static_cast<char>(item_kind::open_chain);
+    *kind = open ? item_kind::open_chain : item_kind::sub_folder;
     return item_text + d + 1;
 }
 
@@ -118,8 +118,8 @@ static int ends_in_backslash(const char *text)
 static int append_component(int index, size_t *used)
 {
     int depth;
-    int opened;
-    const char *name = item_name(index, &depth, &opened);
+    item_kind kind;
+    const char *name = item_name(index, &depth, &kind);
     if (name == 0)
         return 0;
     size_t length = strlen(name);

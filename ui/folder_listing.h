@@ -17,6 +17,12 @@ inline constexpr uint32_t browse_folder_limit = 1023; /* bytes of browse_folder,
 inline constexpr uint32_t item_text_limit = 1 + browse_folder_limit + found_name_limit;
 inline constexpr uint32_t drive_label_size = 1035;
 
+/* What an item of the folder list stands for; its text begins with this byte. */
+enum class item_kind : char {
+    open_chain = '*', /* a folder of the chain from the drive root down to browse_folder */
+    sub_folder = ' '  /* a sub-folder of browse_folder */
+};
+
 /* The folder the browser shows; never empty, always ends in a backslash. */
 extern char browse_folder[browse_folder_limit + 1];
 
@@ -32,9 +38,8 @@ void folder_of_item(int index, char folder[browse_folder_limit + 1]);
 int item_depth(int index);
 
 /* The text of item index from its name on, or 0 when there is no such item; depth and
- * opened (whether it belongs to the open chain) describe it. The text stays valid until
- * the next call. */
-const char *item_name(int index, int *depth, int *opened);
+ * kind describe it. The text stays valid until the next call. */
+const char *item_name(int index, int *depth, item_kind *kind);
 
 /* The drive list's text for a drive: "A:" for a removable drive, else "C: [name]". */
 void drive_label(char letter, unsigned type, const char *volume_text, char text[drive_label_size]);

@@ -2,6 +2,6 @@
 
 namespace qm::ui {
 
-int unit_x, unit_y, list_item_height;
+constinit layout_units layout = {};
 
 } // namespace qm::ui

@@ -5,9 +5,14 @@
 
 namespace qm::ui {
 
-/* Average character width; character height plus external leading; the height of a
- * folder list item (unit_y, at least 16). */
-extern int unit_x, unit_y, list_item_height;
+struct layout_units {
+    int unit_x;           /* average character width */
+    int unit_y;           /* character height plus external leading */
+    int list_item_height; /* of a folder list item: unit_y, at least 16 */
+};
+/* All 0 until the main window is created; the tests' reset of the process-wide records
+ * is to set it back to {} with the others. */
+extern constinit layout_units layout;
 
 } // namespace qm::ui
 

@@ -29,12 +29,12 @@ uint32_t list_number(enum list_control list, int index);
 
 inline constexpr uint32_t found_name_limit = 260; /* bytes of a name the enumeration gives, NUL excluded */
 
-typedef struct found_entry {
+struct found_entry {
     uint32_t attributes; /* as Win32 gives them: 0x10 is a folder */
     char name[found_name_limit + 1];
-} found_entry;
+};
 
-typedef uintptr_t folder_search;
+using folder_search = uintptr_t;
 
 /* The first entry matching the pattern (a folder followed by "*.*"), or 0 when there
  * is none or the folder cannot be read. */
@@ -42,6 +42,26 @@ folder_search find_first_entry(const char *pattern, found_entry *entry);
 /* The next entry: 1, or 0 at the end. */
 int find_next_entry(folder_search search, found_entry *entry);
 void end_search(folder_search search);
+
+/* The entries of one folder, the first found at once; the search ends with the scope. */
+class folder_entries {
+public:
+    folder_entries(const char *pattern, found_entry *first) : search(find_first_entry(pattern, first)) {}
+    ~folder_entries()
+    {
+        if (search != 0)
+            end_search(search);
+    }
+    folder_entries(const folder_entries &) = delete;
+    folder_entries &operator=(const folder_entries &) = delete;
+    /* Whether a first entry was found. */
+    explicit operator bool() const { return search != 0; }
+    /* The next entry: true, or false at the end. */
+    bool next(found_entry *entry) { return find_next_entry(search, entry) != 0; }
+
+private:
+    folder_search search;
+};
 
 inline constexpr unsigned drive_removable = 2;
 

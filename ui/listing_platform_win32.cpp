@@ -6,8 +6,6 @@
 
 namespace qm::ui {
 
-HWND list_window[2];
-
 enum list_operation {
     operation_count,
     operation_delete,
@@ -32,7 +30,7 @@ static const UINT list_messages[2][list_operations] = {
 
 static LRESULT send_list(enum list_control list, enum list_operation operation, WPARAM wparam, LPARAM lparam)
 {
-    return SendMessageA(list_window[list], list_messages[list][operation], wparam, lparam);
+    return SendMessageA(browser.list_window[list], list_messages[list][operation], wparam, lparam);
 }
 
 int list_count(enum list_control list)

@@ -12,6 +12,7 @@
 #include "startup/host.h"
 #include "startup/windows_win32.h"
 #include "ui/folder_listing.h"
+#include "ui/gdi_win32.h"
 #include "ui/layout_units.h"
 #include <shellapi.h>
 
@@ -41,17 +42,10 @@ constexpr DWORD plain_style = WS_CHILD | WS_VISIBLE;
  * limit, so that every folder it offers fits. */
 static char destination_folder[browse_folder_limit + 1];
 
-static SIZE extent_of(HDC dc, const char *text)
-{
-    SIZE extent;
-    GetTextExtentPoint32A(dc, text, (int)strlen(text), &extent);
-    return extent;
-}
-
 /* A text label at (1, y), exactly as large as its text. */
 static HWND make_label(HDC dc, const char *text, int y, HWND window, int id)
 {
-    SIZE extent = extent_of(dc, text);
+    SIZE extent = text_extent(dc, text);
     return make_window("static", text, plain_style, 1, y, extent.cx, extent.cy, window, id, NULL);
 }
 
@@ -63,19 +57,22 @@ static void start_in_current_directory(void)
     if (needed == 0 || needed > sizeof browse_folder ||
         GetCurrentDirectoryA(sizeof browse_folder, browse_folder) >= sizeof browse_folder)
         browse_folder[0] = '\0';
-    SetWindowTextA(folder_field, browse_folder);
+    SetWindowTextA(windows.folder_field, browse_folder);
     add_trailing_backslash(browse_folder, sizeof browse_folder);
 }
 
-static LRESULT build_main_window(HWND window)
+/* Measures the layout units in the system font, sizes the window in them, and makes the
+ * controls whose size is a text's extent in that font: the labels and the buttons. */
+static void make_measured_controls(HWND window)
 {
-    HDC dc = GetDC(window);
-    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    window_context dc(window);
+    selection system_font(dc, GetStockObject(SYSTEM_FONT));
     TEXTMETRICA metrics;
     GetTextMetricsA(dc, &metrics);
-    unit_x = metrics.tmAveCharWidth;
-    unit_y = metrics.tmHeight + metrics.tmExternalLeading;
-    list_item_height = unit_y > 16 ? unit_y : 16;
+    layout.unit_x = metrics.tmAveCharWidth;
+    layout.unit_y = metrics.tmHeight + metrics.tmExternalLeading;
+    layout.list_item_height = layout.unit_y > 16 ? layout.unit_y : 16;
+    const auto [unit_x, unit_y, list_item_height] = layout;
 
     WINDOWPLACEMENT placement;
     placement.length = sizeof placement;
@@ -84,25 +81,28 @@ static LRESULT build_main_window(HWND window)
                20 * unit_y, TRUE);
 
     make_label(dc, "メッセージ", 1, window, message_label_id);
-    password_label = make_label(dc, "パスワード", 16 * unit_y, window, password_label_id);
+    windows.password_label = make_label(dc, "パスワード", 16 * unit_y, window, password_label_id);
     make_label(dc, "解凍するフォルダ", 13 * unit_y, window, folder_label_id);
     /* Both buttons have the one size measured from the browse text. */
-    SIZE browse = extent_of(dc, "参照...");
+    SIZE browse = text_extent(dc, "参照...");
     int button_width = browse.cx + unit_x, button_height = 3 * browse.cy / 2;
-    extract_button = make_window("button", "解凍", plain_style, 60 * unit_x, 17 * unit_y - unit_y / 4,
-                                 button_width, button_height, window, extract_button_id, NULL);
-    browse_button = make_window("button", "参照...", plain_style, 60 * unit_x, 14 * unit_y - unit_y / 4,
-                                button_width, button_height, window, browse_button_id, NULL);
-    ReleaseDC(window, dc);
+    windows.extract_button = make_window("button", "解凍", plain_style, 60 * unit_x, 17 * unit_y - unit_y / 4,
+                                         button_width, button_height, window, extract_button_id, NULL);
+    windows.browse_button = make_window("button", "参照...", plain_style, 60 * unit_x, 14 * unit_y - unit_y / 4,
+                                        button_width, button_height, window, browse_button_id, NULL);
+}
 
-    message_view = make_window("edit", "", message_view_style, unit_x - 2, 3 * unit_y / 2 - 2, 67 * unit_x,
-                               11 * unit_y, window, message_view_id, NULL);
-    password_field = make_window("edit", "", edit_style, unit_x - 2, 17 * unit_y, 57 * unit_x + 4, unit_y,
-                                 window, password_field_id, NULL);
-    folder_field = make_window("edit", "", edit_style, unit_x - 2, 14 * unit_y, 57 * unit_x + 4, unit_y,
-                               window, folder_field_id, NULL);
+static void build_main_window(HWND window)
+{
+    make_measured_controls(window);
+    const auto [unit_x, unit_y, list_item_height] = layout;
+    windows.message_view = make_window("edit", "", message_view_style, unit_x - 2, 3 * unit_y / 2 - 2, 67 * unit_x,
+                                       11 * unit_y, window, message_view_id, NULL);
+    windows.password_field = make_window("edit", "", edit_style, unit_x - 2, 17 * unit_y, 57 * unit_x + 4, unit_y,
+                                         window, password_field_id, NULL);
+    windows.folder_field = make_window("edit", "", edit_style, unit_x - 2, 14 * unit_y, 57 * unit_x + 4, unit_y, window,
+                                       folder_field_id, NULL);
     start_in_current_directory();
-    return 0;
 }
 
 static int ask(const char *text, unsigned style)
@@ -115,10 +115,10 @@ static int ask(const char *text, unsigned style)
 static int password_passes(void)
 {
     char typed[password_limit + 1];
-    int length = GetWindowTextLengthA(password_field);
+    int length = GetWindowTextLengthA(windows.password_field);
     if (length > (int)password_limit)
         return 0;
-    length = GetWindowTextA(password_field, typed, sizeof typed);
+    length = GetWindowTextA(windows.password_field, typed, sizeof typed);
     return check_password(typed, (uint32_t)length);
 }
 
@@ -128,12 +128,12 @@ static int password_passes(void)
 static int destination_ready(void)
 {
     static const char cannot_create[] = "フォルダが作れません";
-    int length = GetWindowTextLengthA(folder_field);
+    int length = GetWindowTextLengthA(windows.folder_field);
     if (length >= (int)sizeof destination_folder) {
         ask(cannot_create, box_icon_exclamation | box_ok);
         return 0;
     }
-    GetWindowTextA(folder_field, destination_folder, sizeof destination_folder);
+    GetWindowTextA(windows.folder_field, destination_folder, sizeof destination_folder);
     if (add_trailing_backslash(destination_folder, sizeof destination_folder) != 0) {
         ask(cannot_create, box_icon_exclamation | box_ok);
         return 0;
@@ -175,17 +175,17 @@ static void extract(void)
 {
     if (password_flag && !password_passes()) {
         ask("パスワードが違います。", box_icon_exclamation | box_ok);
-        SetFocus(password_field);
+        SetFocus(windows.password_field);
         return;
     }
     if (!destination_ready())
         return;
 
-    ShowWindow(progress_window, SW_SHOW);
-    UpdateWindow(progress_window);
-    EnableWindow(main_window, FALSE);
+    ShowWindow(windows.progress_window, SW_SHOW);
+    UpdateWindow(windows.progress_window);
+    EnableWindow(windows.main_window, FALSE);
     run_extraction(destination_folder);
-    ShowWindow(progress_window, SW_HIDE);
+    ShowWindow(windows.progress_window, SW_HIDE);
 
     if (cancel_flag) {
         ask("ファイルの解凍を中断しました。", box_icon_information | box_ok);
@@ -195,61 +195,35 @@ static void extract(void)
             start_run_after();
     }
     /* One run per program: the window stays disabled until the end. */
-    PostMessageA(main_window, WM_DESTROY, 0, 0);
+    PostMessageA(windows.main_window, WM_DESTROY, 0, 0);
 }
 
-static void browse(void)
-{
-    ShowWindow(browser_window, SW_SHOW);
-    EnableWindow(main_window, FALSE);
-}
-
-static const struct handled_command main_commands[] = {
-    {&extract_button, BN_CLICKED, extract},
-    {&browse_button, BN_CLICKED, browse},
+static constexpr handled_command main_commands[] = {
+    {&windows.extract_button, BN_CLICKED, extract},
+    {&windows.browse_button, BN_CLICKED,
+     [] {
+         ShowWindow(windows.browser_window, SW_SHOW);
+         EnableWindow(windows.main_window, FALSE);
+     }},
 };
 
-static int on_create(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)wparam;
-    (void)lparam;
-    *result = build_main_window(window);
-    return 1;
-}
-
-static int on_command(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    *result = 0;
-    return dispatch_command(main_commands, table_size(main_commands), wparam, lparam);
-}
-
-/* The read-only message view is drawn on white. */
-static int on_static_colour(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    (void)wparam;
-    if ((HWND)lparam != message_view)
-        return 0;
-    *result = (LRESULT)GetStockObject(WHITE_BRUSH);
-    return 1;
-}
-
-static int on_destroy(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
-{
-    (void)window;
-    (void)wparam;
-    (void)lparam;
-    PostQuitMessage(0);
-    *result = 0;
-    return 1;
-}
-
-static const struct handled_message main_messages[] = {
-    {WM_CREATE, on_create},
-    {WM_COMMAND, on_command},
-    {WM_CTLCOLORSTATIC, on_static_colour},
-    {WM_DESTROY, on_destroy},
+static constexpr handled_message main_messages[] = {
+    {WM_CREATE, handle_create<build_main_window>},
+    {WM_COMMAND, handle_commands<main_commands>},
+    /* The read-only message view is drawn on white. */
+    {WM_CTLCOLORSTATIC,
+     [](HWND, WPARAM, LPARAM control, LRESULT *result) {
+         if ((HWND)control != windows.message_view)
+             return 0;
+         *result = (LRESULT)GetStockObject(WHITE_BRUSH);
+         return 1;
+     }},
+    {WM_DESTROY,
+     [](HWND, WPARAM, LPARAM, LRESULT *result) {
+         PostQuitMessage(0);
+         *result = 0;
+         return 1;
+     }},
 };
 
 LRESULT CALLBACK main_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)

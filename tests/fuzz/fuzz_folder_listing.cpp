@@ -186,11 +186,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fill_folder_list();
         int count = list_count(folder_list);
         for (int i = -1; i <= count; i++) {
-            int depth, opened;
+            int depth;
+            item_kind kind;
             folder_of_item(i, folder);
             check_folder(folder);
             item_depth(i);
-            item_name(i, &depth, &opened);
+            item_name(i, &depth, &kind);
         }
         /* Open the last item, as a double-click does. */
         folder_of_item(count - 1, browse_folder);

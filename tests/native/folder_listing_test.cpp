@@ -243,12 +243,13 @@ TEST_F(folder_listing_test, items_depths_and_paths)
             const auto &got = lists[folder_list].entries[i];
             EXPECT_EQ(got.text, c.items[i].text);
             EXPECT_EQ(item_depth((int)i), c.items[i].depth);
-            int depth = -1, opened = -1;
-            const char *name = item_name((int)i, &depth, &opened);
+            int depth = -1;
+            item_kind kind{};
+            const char *name = item_name((int)i, &depth, &kind);
             ASSERT_NE(name, nullptr);
             EXPECT_EQ(std::string(name), got.text.substr(1 + c.items[i].depth));
             EXPECT_EQ(depth, c.items[i].depth);
-            EXPECT_EQ(opened, got.text[0] == '*');
+            EXPECT_EQ(static_cast<char>(kind), got.text[0]);
             EXPECT_EQ(path_of((int)i), c.items[i].path);
         }
     }

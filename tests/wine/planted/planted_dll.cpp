@@ -3,9 +3,8 @@
  * test can see that the stub took it. */
 #include <windows.h>
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE dll, DWORD reason, LPVOID reserved)
+extern "C" BOOL WINAPI DllMain(HINSTANCE dll, DWORD reason, LPVOID)
 {
-    (void)reserved;
     if (reason != DLL_PROCESS_ATTACH)
         return TRUE;
     char marker[MAX_PATH + 16], program[MAX_PATH];
