@@ -132,7 +132,7 @@ void catch_interrupts(void)
 static double archive_fraction(void)
 {
     uint32_t position = 0, size = 0;
-    if (archive_file.state < state_open_read || platform_position(file_handle(&archive_file), &position) != 0 ||
+    if (archive_file.state < file_state::open_read || platform_position(file_handle(&archive_file), &position) != 0 ||
         platform_size(file_handle(&archive_file), &size) != 0 || size == 0)
         return -1;
     return (double)position / (double)size;
@@ -146,7 +146,7 @@ namespace qm::startup {
 using namespace cli;
 using namespace writer;
 
-static int ask_on_terminal(const char *question)
+static box_answer ask_on_terminal(const char *question)
 {
     for (;;) {
         fprintf(stderr, "%s [y]es/[n]o/[c]ancel: ", question);
@@ -154,34 +154,34 @@ static int ask_on_terminal(const char *question)
         char answer[64];
         if (fgets(answer, sizeof answer, stdin) == NULL) {
             fputc('\n', stderr);
-            return answer_cancel;
+            return box_answer::cancel;
         }
         switch (answer[0]) {
-        case 'y': case 'Y': return answer_yes;
-        case 'n': case 'N': return answer_no;
-        case 'c': case 'C': return answer_cancel;
+        case 'y': case 'Y': return box_answer::yes;
+        case 'n': case 'N': return box_answer::no;
+        case 'c': case 'C': return box_answer::cancel;
         default: break;
         }
     }
 }
 
-int host_message_box(enum box_owner owner, const char *text, unsigned style)
+box_answer host_message_box(box_owner owner, const char *text, box_style style)
 {
     (void)owner;
     char shown[4096];
     cp932_for_display(text, shown, sizeof shown, 1);
     progress_clear();
-    if ((style & 0x0F) == box_yes_no_cancel) {
+    if (style == box_style::question_yes_no_cancel) {
         if (cli_overwrite == overwrite_yes)
-            return answer_yes;
+            return box_answer::yes;
         if (cli_overwrite == overwrite_no)
-            return answer_no;
+            return box_answer::no;
         return ask_on_terminal(shown);
     }
-    if ((style & 0x0F) == box_yes_no)
-        return answer_no; /* the tool asks no other question */
+    if (style == box_style::question_yes_no)
+        return box_answer::no; /* the tool asks no other question */
     cli_stub_text(text);
-    return answer_ok;
+    return box_answer::ok;
 }
 
 void host_disable_extract(void)

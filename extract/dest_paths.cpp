@@ -43,20 +43,20 @@ static int is_ascii_letter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-uint8_t folder_state(const char *text)
+folder_kind folder_state(const char *text)
 {
     uint32_t length = (uint32_t)strlen(text);
     if (length == 3 && text[1] == drive_mark && is_ascii_letter(text[0]))
-        return state_folder;
+        return folder_kind::state_folder;
     char probe[path_limit + 1];
     if (length == 0 || length - 1 > path_limit)
-        return state_missing;
+        return folder_kind::state_missing;
     memcpy(probe, text, length - 1);
     probe[length - 1] = '\0';
     uint32_t attributes = 0;
     if (!platform_probe(probe, &attributes))
-        return state_missing;
-    return (attributes & attribute_folder) ? state_folder : state_not_folder;
+        return folder_kind::state_missing;
+    return (attributes & attribute_folder) ? folder_kind::state_folder : folder_kind::state_not_folder;
 }
 
 /* The walk's copy of the path: each prefix is probed by ending it for a moment at its
@@ -111,7 +111,7 @@ void folder_failure_stop(const char *prefix)
     memcpy(text, lead, sizeof lead - 1);
     memcpy(text + sizeof lead - 1, prefix, length);
     text[sizeof lead - 1 + length] = '\0';
-    host_message_box(owner_main_window, text, box_icon_error | box_ok);
+    host_message_box(box_owner::main_window, text, box_style::error_ok);
     close_file(&archive_file);
     release_bitmaps();
     host_end_process(0);

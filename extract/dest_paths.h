@@ -10,7 +10,7 @@
 
 namespace qm::extract {
 
-enum folder_kind {
+enum class folder_kind : uint8_t {
     state_folder = 0,    /* the root of a drive, or an existing folder */
     state_missing = 1,   /* nothing of that name */
     state_not_folder = 2 /* something of that name that is not a folder */
@@ -22,7 +22,7 @@ enum folder_kind {
 int add_trailing_backslash(char *text, uint32_t capacity);
 
 /* Classifies a folder text ending in a backslash; a drive root ("C:\") without probing. */
-uint8_t folder_state(const char *text);
+folder_kind folder_state(const char *text);
 
 /* Makes every missing folder along a path that is empty or ends in a backslash, from the
  * shallowest to the deepest. Returns "" when all of them exist now, else the prefix

@@ -33,13 +33,13 @@ static void show_progress(const char *lead)
 }
 
 /* Yes, No or Cancel on overwriting the full path. */
-static int ask_overwrite(void)
+static box_answer ask_overwrite(void)
 {
     static const char tail[] = "はすでに存在します。上書きしますか？";
     uint32_t n = (uint32_t)strlen(full_path);
     memcpy(line, full_path, n);
     memcpy(line + n, tail, sizeof tail);
-    return host_message_box(owner_main_window, line, box_yes_no_cancel | box_icon_question);
+    return host_message_box(box_owner::main_window, line, box_style::question_yes_no_cancel);
 }
 
 /* Makes the folders of a path ending in a backslash; stops the process when one fails. */
@@ -78,12 +78,12 @@ static void extract_file_entry(void)
     uint32_t attributes;
     skip_output = 0;
     if (platform_probe(full_path, &attributes)) {
-        int answer = ask_overwrite();
-        if (answer == answer_cancel) {
+        box_answer answer = ask_overwrite();
+        if (answer == box_answer::cancel) {
             cancel_flag = 1;
             return;
         }
-        skip_output = answer == answer_no;
+        skip_output = answer == box_answer::no;
     }
     show_progress(skip_output ? "スキップ中:" : "解凍中:");
 

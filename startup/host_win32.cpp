@@ -11,9 +11,10 @@ HWND extract_button, browse_button, message_view, password_label, password_field
 HWND progress_label;
 HBITMAP folder_bitmaps[folder_bitmap_count];
 
-int host_message_box(enum box_owner owner, const char *text, unsigned style)
+box_answer host_message_box(box_owner owner, const char *text, box_style style)
 {
-    return MessageBoxA(owner == owner_main_window ? main_window : NULL, text, title_text, style);
+    return (box_answer)MessageBoxA(owner == box_owner::main_window ? main_window : NULL, text, title_text,
+                                   (UINT)style);
 }
 
 void host_disable_extract(void)

@@ -13,7 +13,7 @@ int32_t expected_size;
 
 [[noreturn]] static void refuse_size(const char *text)
 {
-    host_message_box(owner_none, text, box_icon_error | box_ok);
+    host_message_box(box_owner::none, text, box_style::error_ok);
     close_file(&archive_file);
     release_bitmaps();
     host_end_process(0);

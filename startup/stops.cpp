@@ -11,7 +11,7 @@ using namespace extract;
 
 [[noreturn]] static void stop_with_error(const char *text)
 {
-    host_message_box(owner_main_window, text, box_icon_error | box_ok);
+    host_message_box(box_owner::main_window, text, box_style::error_ok);
     fatal_stop();
 }
 

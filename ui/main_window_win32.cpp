@@ -105,9 +105,9 @@ static LRESULT build_main_window(HWND window)
     return 0;
 }
 
-static int ask(const char *text, unsigned style)
+static box_answer ask(const char *text, box_style style)
 {
-    return host_message_box(owner_main_window, text, style);
+    return host_message_box(box_owner::main_window, text, style);
 }
 
 /* The typed password against the header's check word; a match becomes accepted_password.
@@ -130,27 +130,27 @@ static int destination_ready(void)
     static const char cannot_create[] = "フォルダが作れません";
     int length = GetWindowTextLengthA(folder_field);
     if (length >= (int)sizeof destination_folder) {
-        ask(cannot_create, box_icon_exclamation | box_ok);
+        ask(cannot_create, box_style::exclamation_ok);
         return 0;
     }
     GetWindowTextA(folder_field, destination_folder, sizeof destination_folder);
     if (add_trailing_backslash(destination_folder, sizeof destination_folder) != 0) {
-        ask(cannot_create, box_icon_exclamation | box_ok);
+        ask(cannot_create, box_style::exclamation_ok);
         return 0;
     }
     switch (folder_state(destination_folder)) {
-    case state_folder:
+    case folder_kind::state_folder:
         return 1;
-    case state_missing:
-        if (ask("指定されたフォルダはありません。このフォルダを作りますか？", box_icon_question | box_yes_no) !=
-            answer_yes)
+    case folder_kind::state_missing:
+        if (ask("指定されたフォルダはありません。このフォルダを作りますか？", box_style::question_yes_no) !=
+            box_answer::yes)
             return 0;
         if (create_folder_path(destination_folder)[0] == '\0')
             return 1;
-        ask(cannot_create, box_icon_exclamation | box_ok);
+        ask(cannot_create, box_style::exclamation_ok);
         return 0;
     default:
-        ask(cannot_create, box_icon_exclamation | box_ok);
+        ask(cannot_create, box_style::exclamation_ok);
         return 0;
     }
 }
@@ -168,13 +168,13 @@ static void start_run_after(void)
     size_t length = strlen(run_after);
     memcpy(text, run_after, length);
     memcpy(text + length, failed, sizeof failed);
-    ask(text, box_icon_error | box_ok);
+    ask(text, box_style::error_ok);
 }
 
 static void extract(void)
 {
     if (password_flag && !password_passes()) {
-        ask("パスワードが違います。", box_icon_exclamation | box_ok);
+        ask("パスワードが違います。", box_style::exclamation_ok);
         SetFocus(password_field);
         return;
     }
@@ -188,9 +188,9 @@ static void extract(void)
     ShowWindow(progress_window, SW_HIDE);
 
     if (cancel_flag) {
-        ask("ファイルの解凍を中断しました。", box_icon_information | box_ok);
+        ask("ファイルの解凍を中断しました。", box_style::information_ok);
     } else {
-        ask("ファイルの解凍が終わりました。", box_icon_information | box_ok);
+        ask("ファイルの解凍が終わりました。", box_style::information_ok);
         if (run_after[0] != '\0')
             start_run_after();
     }

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     memcpy(copy, before, before_size);
 
     /* Answers to the overwrite questions: two bits each, Yes, No, Cancel, Yes. */
-    static const int answers[4] = {answer_yes, answer_no, answer_cancel, answer_yes};
+    static const box_answer answers[4] = {box_answer::yes, box_answer::no, box_answer::cancel, box_answer::yes};
     for (int i = 0; i < 3; i++)
         script_answer(answers[(options >> (2 * i)) & 3]);
     host_record.on_pump = on_pump;

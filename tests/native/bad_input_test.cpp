@@ -65,7 +65,7 @@ bytes header_of(const std::string &message, const std::string &run_after)
 struct outcome {
     int code;         // exit code, -1 when the check returned
     const char *text; // the one message, or nullptr for none
-    int owner;
+    box_owner owner;
 };
 
 struct bad_input_test : ::testing::Test {
@@ -85,7 +85,7 @@ struct bad_input_test : ::testing::Test {
         path = dir.write("program.exe", stub_with(archive));
         int code = run_until_stop([](void *) { self_check(path.c_str()); }, nullptr);
         return {code, host_record.boxes ? host_record.box[0].text : nullptr,
-                host_record.boxes ? host_record.box[0].owner : -1};
+                host_record.boxes ? host_record.box[0].owner : box_owner::none};
     }
 };
 
@@ -99,17 +99,17 @@ TEST_F(bad_input_test, damaged_headers)
         bool keep_size; // the recorded size as written, not the file's
         outcome want;
     } cases[] = {
-        {"recorded size 2^31 - 1", header_of("", ""), true, {0, smaller, owner_none}},
-        {"recorded size 2^31 (negative)", header_of("", ""), true, {0, larger, owner_none}},
-        {"recorded size 2^32 - 1 (negative)", header_of("", ""), true, {0, larger, owner_none}},
-        {"recorded size 0", header_of("", ""), true, {0, larger, owner_none}},
-        {"message without its end", sized(no_end), false, {1, read_failure, owner_main_window}},
-        {"program name without its end", sized(run_after_no_end), false, {1, read_failure, owner_main_window}},
+        {"recorded size 2^31 - 1", header_of("", ""), true, {0, smaller, box_owner::none}},
+        {"recorded size 2^31 (negative)", header_of("", ""), true, {0, larger, box_owner::none}},
+        {"recorded size 2^32 - 1 (negative)", header_of("", ""), true, {0, larger, box_owner::none}},
+        {"recorded size 0", header_of("", ""), true, {0, larger, box_owner::none}},
+        {"message without its end", sized(no_end), false, {1, read_failure, box_owner::main_window}},
+        {"program name without its end", sized(run_after_no_end), false, {1, read_failure, box_owner::main_window}},
         {"message longer than its buffer", header_of(std::string(message_text_limit + 1, 'm'), ""), false,
-         {1, damaged, owner_main_window}},
+         {1, damaged, box_owner::main_window}},
         {"program name longer than its buffer", header_of("", std::string(path_limit + 1, 'r')), false,
-         {1, damaged, owner_main_window}},
-        {"nothing but the recorded size", sized(bytes(4, 0)), false, {1, read_failure, owner_main_window}},
+         {1, damaged, box_owner::main_window}},
+        {"nothing but the recorded size", sized(bytes(4, 0)), false, {1, read_failure, box_owner::main_window}},
     };
     const uint32_t recorded[] = {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0};
     int sizes = 0;
@@ -122,7 +122,7 @@ TEST_F(bad_input_test, damaged_headers)
         ASSERT_NE(got.text, nullptr) << c.what;
         EXPECT_STREQ(got.text, c.want.text) << c.what;
         EXPECT_EQ(got.owner, c.want.owner) << c.what;
-        if (c.want.owner == owner_none) {
+        if (c.want.owner == box_owner::none) {
             EXPECT_FALSE(host_record.message_text_set) << c.what; // refused before the header is read
         }
     }

@@ -77,16 +77,16 @@ TEST_F(dest_paths_test, folder_state_of_roots_files_and_missing_names)
     dir.write("file", {1});
     struct {
         const char *text;
-        uint8_t state;
+        folder_kind state;
         texts probed;
     } cases[] = {
-        {"C:\\", state_folder, {}},
-        {"z:\\", state_folder, {}},
-        {"1:\\", state_missing, {"1:"}},
-        {"there\\", state_folder, {"there"}},
-        {"file\\", state_not_folder, {"file"}},
-        {"absent\\", state_missing, {"absent"}},
-        {"\\", state_missing, {""}},
+        {"C:\\", folder_kind::state_folder, {}},
+        {"z:\\", folder_kind::state_folder, {}},
+        {"1:\\", folder_kind::state_missing, {"1:"}},
+        {"there\\", folder_kind::state_folder, {"there"}},
+        {"file\\", folder_kind::state_not_folder, {"file"}},
+        {"absent\\", folder_kind::state_missing, {"absent"}},
+        {"\\", folder_kind::state_missing, {""}},
     };
     for (auto &c : cases) {
         probes.clear();
@@ -155,9 +155,9 @@ TEST_F(dest_paths_test, folder_failure_stop_names_the_folder_and_ends_with_code_
     EXPECT_EQ(run_until_stop([](void *) { folder_failure_stop("C:\\表\\x"); }, nullptr), 0);
     ASSERT_EQ(host_record.boxes, 1);
     EXPECT_STREQ(host_record.box[0].text, "フォルダが作れませんでした:C:\\表\\x");
-    EXPECT_EQ(host_record.box[0].owner, owner_main_window);
+    EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
     EXPECT_EQ(host_record.box[0].style, 0x10u);
-    EXPECT_EQ(archive_file.state, state_closed);
+    EXPECT_EQ(archive_file.state, file_state::closed);
     EXPECT_EQ(host_record.bitmaps_released, 1);
     archive_file = file_record{};
 }

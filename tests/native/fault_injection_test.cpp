@@ -121,8 +121,8 @@ void observe(platform_operation kind, platform_handle handle, const char *name)
         t.existed = native_name(name, native, sizeof native) == 0 && lstat(native, &st) == 0;
     } else {
         // A close marks the record closed before the platform sees it; the handle stays.
-        t.on_archive = archive_file.state != state_unassigned && handle == archive_file.handle;
-        t.on_output = output_file.state != state_unassigned && handle == output_file.handle;
+        t.on_archive = archive_file.state != file_state::unassigned && handle == archive_file.handle;
+        t.on_output = output_file.state != file_state::unassigned && handle == output_file.handle;
     }
     trace.push_back(t);
 }
@@ -259,7 +259,7 @@ TEST_F(fault_injection_test, every_operation_of_a_run_fails_in_turn)
         if (want.code >= 0) {
             ASSERT_EQ(host_record.boxes, 1);
             EXPECT_EQ(std::string(host_record.box[0].text), want.text) << "kind " << failed.kind;
-            EXPECT_EQ(host_record.box[0].owner, owner_main_window);
+            EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
             EXPECT_EQ(host_record.box[0].style, 0x10u);
             EXPECT_EQ(host_record.bitmaps_released, 1);
         } else {

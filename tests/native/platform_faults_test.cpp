@@ -53,7 +53,7 @@ TEST_F(platform_faults_test, a_failed_probe_finds_nothing_and_a_failed_close_sti
     platform_fail_at = platform_operations + 1;
     close_file(&file);
     EXPECT_NE(take_status(), 0u);
-    EXPECT_EQ(file.state, state_closed);
+    EXPECT_EQ(file.state, file_state::closed);
     erase_file(&file);
     EXPECT_EQ(take_status(), 0u);
 }

@@ -130,7 +130,7 @@ TEST_F(run_extraction_test, names_folders_sizes_and_times)
     // Two lines per file entry; the folder entries after the last file left it alone.
     EXPECT_EQ(host_record.progress_updates, 10);
     EXPECT_EQ(std::string(host_record.progress_text), "解凍中:" + destination + "表\\f");
-    EXPECT_EQ(archive_file.state, state_closed);
+    EXPECT_EQ(archive_file.state, file_state::closed);
 }
 
 TEST_F(run_extraction_test, no_at_the_question_skips_the_entry_but_decodes_it)
@@ -139,12 +139,12 @@ TEST_F(run_extraction_test, no_at_the_question_skips_the_entry_but_decodes_it)
     entry_sequence e;
     e.file("old", text("new content"));
     e.file("next", text("read after the skip"));
-    script_answer(answer_no);
+    script_answer(box_answer::no);
     EXPECT_EQ(run(e), -1);
     ASSERT_EQ(host_record.boxes, 1);
     EXPECT_EQ(std::string(host_record.box[0].text), destination + "oldはすでに存在します。上書きしますか？");
     EXPECT_EQ(host_record.box[0].style, 0x23u);
-    EXPECT_EQ(host_record.box[0].owner, owner_main_window);
+    EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
     EXPECT_EQ(got("old"), text("keep"));
     EXPECT_EQ(got("next"), text("read after the skip"));
     EXPECT_EQ(cancel_flag, 0);
@@ -157,9 +157,9 @@ TEST_F(run_extraction_test, cancel_at_the_third_question_leaves_two_files)
         dir.write(std::string("out/") + name, text("old"));
         e.file(name, text(std::string("new ") + name));
     }
-    script_answer(answer_yes);
-    script_answer(answer_yes);
-    script_answer(answer_cancel);
+    script_answer(box_answer::yes);
+    script_answer(box_answer::yes);
+    script_answer(box_answer::cancel);
     EXPECT_EQ(run(e), -1);
     EXPECT_EQ(cancel_flag, 1);
     EXPECT_EQ(host_record.boxes, 3);
@@ -168,7 +168,7 @@ TEST_F(run_extraction_test, cancel_at_the_third_question_leaves_two_files)
     EXPECT_EQ(got("three"), text("old"));
     EXPECT_EQ(got("four"), text("old"));
     EXPECT_EQ(std::string(host_record.progress_text), "処理中:" + destination + "three");
-    EXPECT_EQ(archive_file.state, state_closed);
+    EXPECT_EQ(archive_file.state, file_state::closed);
 }
 
 // Cancel at the second tree rebuild, before symbol 256: more than 40960 bytes are

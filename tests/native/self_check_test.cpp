@@ -78,7 +78,7 @@ TEST_F(self_check_test, a_file_too_short_for_the_recorded_size_is_a_read_failure
         EXPECT_EQ(check(bytes(archive_offset + extra, 0)), 1) << extra;
         ASSERT_EQ(host_record.boxes, 1);
         EXPECT_STREQ(host_record.box[0].text, read_failure);
-        EXPECT_EQ(host_record.box[0].owner, owner_main_window);
+        EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
         EXPECT_EQ(host_record.box[0].style, 0x10u);
         TearDown();
     }
@@ -98,11 +98,11 @@ TEST_F(self_check_test, a_size_other_than_the_recorded_one_is_refused_without_ow
         EXPECT_EQ(check(stub_with(header("hello", "", 0, 0, c.adjust))), 0) << c.adjust;
         ASSERT_EQ(host_record.boxes, 1);
         EXPECT_STREQ(host_record.box[0].text, c.text);
-        EXPECT_EQ(host_record.box[0].owner, owner_none);
+        EXPECT_EQ(host_record.box[0].owner, box_owner::none);
         EXPECT_EQ(host_record.box[0].style, 0x10u);
         EXPECT_FALSE(host_record.message_text_set);
         EXPECT_EQ(host_record.bitmaps_released, 1);
-        EXPECT_EQ(archive_file.state, state_closed);
+        EXPECT_EQ(archive_file.state, file_state::closed);
         TearDown();
     }
 }

@@ -27,7 +27,7 @@ void reset_test_host(void)
     memset(&host_record, 0, sizeof host_record);
 }
 
-void script_answer(int answer)
+void script_answer(box_answer answer)
 {
     if (host_record.answers < recorded_box_limit)
         host_record.answer[host_record.answers++] = answer;
@@ -42,17 +42,17 @@ static void copy_text(char *to, const char *from)
 /* The host of the logic under test (startup/host.h). */
 namespace qm::startup {
 
-int host_message_box(enum box_owner owner, const char *text, unsigned style)
+box_answer host_message_box(box_owner owner, const char *text, box_style style)
 {
     if (host_record.boxes < recorded_box_limit) {
         recorded_box *box = &host_record.box[host_record.boxes++];
         box->owner = owner;
-        box->style = style;
+        box->style = (unsigned)style;
         copy_text(box->text, text);
     }
     if (host_record.next_answer < host_record.answers)
         return host_record.answer[host_record.next_answer++];
-    return (style & 0x0F) == box_ok ? answer_ok : answer_yes;
+    return box_asks(style) ? box_answer::yes : box_answer::ok;
 }
 
 void host_disable_extract(void)

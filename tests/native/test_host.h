@@ -3,20 +3,22 @@
 #ifndef QM_TEST_HOST_H
 #define QM_TEST_HOST_H
 
+#include "startup/host.h"
+
 constexpr int recorded_box_limit = 64;
 constexpr int recorded_text_limit = 1024;
 
 typedef struct recorded_box {
-    int owner;
-    unsigned style;
+    qm::startup::box_owner owner;
+    unsigned style; /* the Win32 value */
     char text[recorded_text_limit];
 } recorded_box;
 
 typedef struct test_host_record {
     int boxes;
     recorded_box box[recorded_box_limit];
-    int answers;                   /* scripted answers; when they run out, IDOK or IDYES */
-    int answer[recorded_box_limit];
+    int answers;                   /* scripted answers; when they run out, OK or Yes */
+    qm::startup::box_answer answer[recorded_box_limit];
     int next_answer;
     int extract_disabled;
     int password_row_hidden;
@@ -34,7 +36,7 @@ extern test_host_record host_record;
 /* Clears the record and the script. */
 void reset_test_host(void);
 /* Queues the answer for the next message box. */
-void script_answer(int answer);
+void script_answer(qm::startup::box_answer answer);
 
 /* Closes archive_file and output_file if open, clears the pending status and returns
  * both records to their zero-filled start, as at the start of a process. */

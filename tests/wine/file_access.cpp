@@ -66,7 +66,7 @@ static void test_status_rule(void)
 
     open_mode = 0;
     open_existing(&never, 1);
-    ok(never.state == state_closed, "a failed open must leave the record closed");
+    ok(never.state == file_state::closed, "a failed open must leave the record closed");
     ok(take_status() == ERROR_FILE_NOT_FOUND, "a missing file must report the platform's error");
     open_mode = 2;
 }
@@ -78,7 +78,7 @@ static void test_short_reads(void)
     assign_file(&f, path_of("three"));
     open_mode = 0;
     open_existing(&f, 1);
-    ok(take_status() == 0 && f.state == state_open_read, "open_mode 0 must open for reading");
+    ok(take_status() == 0 && f.state == file_state::open_read, "open_mode 0 must open for reading");
 
     char buffer[8] = "zzzzzzz";
     uint32_t got = 99;
@@ -127,7 +127,7 @@ static void test_states(void)
 
     open_mode = 7;
     open_existing(&f, 1);
-    ok(take_status() == 0 && f.state == state_open_read_write, "open_mode 7 opens for reading and writing");
+    ok(take_status() == 0 && f.state == file_state::open_read_write, "open_mode 7 opens for reading and writing");
     seek_record(&f, 5);
     ok(write_block(&f, "678", 3, NULL) == 3 && take_status() == 0, "open_mode 7 allows writing");
     char buffer[8] = {0};
@@ -168,7 +168,7 @@ static void test_created_file_sharing(void)
     file_record f = {};
     assign_file(&f, path_of("shared"));
     create_file(&f, 1);
-    ok(take_status() == 0 && f.state == state_open_read_write, "create_file opens for reading and writing");
+    ok(take_status() == 0 && f.state == file_state::open_read_write, "create_file opens for reading and writing");
     ok(file_size(&f) == 0, "create_file leaves an existing file empty");
     ok(write_block(&f, "new", 3, NULL) == 3 && take_status() == 0, "a created file can be written");
 
