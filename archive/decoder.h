@@ -6,11 +6,12 @@
 
 namespace qm::archive {
 
-/* Set by Cancel; read between symbols. */
-extern uint8_t cancel_flag;
+/* Whether the user has cancelled the run: its cancel_flag. The run above defines it
+ * (extract/run_extraction.cpp); the decoder asks between symbols. */
+bool run_cancelled(void);
 
 /* Decodes an entry of this many bytes into the output writer; stops early between two
- * symbols when cancel_flag is set. The archive stream is left at the byte after the one
+ * symbols when the run is cancelled. The archive stream is left at the byte after the one
  * holding the entry's last used bit. Damaged data ends the process. */
 void decode_entry(int32_t size);
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "archive/archive_file.h"
+#include "archive/format.h"
 #include "writer/archive_writer.h"
 
 using namespace qm::archive;

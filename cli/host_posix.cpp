@@ -9,8 +9,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "archive/archive_file.h"
-#include "archive/decoder.h"
+#include "archive/input_stream.h"
+#include "extract/run_extraction.h"
 #include "cli/cli.h"
 #include "fileio/platform_file.h"
 #include "startup/host.h"
@@ -115,7 +115,7 @@ void cli_stub_text(const char *cp932)
 static void on_interrupt(int signal_number)
 {
     (void)signal_number;
-    cancel_flag = 1;
+    extract::extraction.cancel_flag = 1;
 }
 
 void catch_interrupts(void)
@@ -132,6 +132,7 @@ void catch_interrupts(void)
 static double archive_fraction(void)
 {
     uint32_t position = 0, size = 0;
+    const file_record &archive_file = stream.archive_file;
     if (archive_file.state < file_state::open_read || platform_position(file_handle(&archive_file), &position) != 0 ||
         platform_size(file_handle(&archive_file), &size) != 0 || size == 0)
         return -1;

@@ -9,7 +9,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "archive/archive_file.h"
 #include "archive/decoder.h"
 #include "archive/header.h"
 #include "archive/input_stream.h"
@@ -136,7 +135,7 @@ static int open_archive(const read_options *o)
         cli_error("%s carries no archive: it is a bare stub of %d bytes", o->file, (int)archive_offset);
         return exit_failure;
     }
-    if (!password_flag)
+    if (!archive_header.password_flag)
         return -1;
     if (o->password == NULL) {
         cli_error("%s is protected by a password: give --password TEXT", o->file);
@@ -173,13 +172,13 @@ typedef struct walk_totals {
 
 static void walk_entries(void (*on_entry)(const entry_fields *fields), walk_totals *totals)
 {
-    cancel_flag = 0;
-    end_of_archive = 0;
+    extraction.cancel_flag = 0;
+    stream.end_of_archive = 0;
     forget_entry_name();
-    skip_output = 1;
-    while (!end_of_archive && !cancel_flag) {
+    extraction.skip_output = 1;
+    while (!stream.end_of_archive && !extraction.cancel_flag) {
         read_entry_name();
-        if (entry_is_folder(entry_name)) {
+        if (entry_is_folder(extraction.entry_name)) {
             totals->folders++;
             on_entry(NULL);
             continue;
@@ -189,10 +188,10 @@ static void walk_entries(void (*on_entry)(const entry_fields *fields), walk_tota
         totals->files++;
         totals->bytes += fields.size;
         on_entry(&fields);
-        host_set_progress_text(entry_name);
+        host_set_progress_text(extraction.entry_name);
         decode_entry(fields.size);
     }
-    close_file(&archive_file);
+    close_file(&stream.archive_file);
     if (take_status() != 0)
         report_read_failure();
 }
@@ -200,7 +199,7 @@ static void walk_entries(void (*on_entry)(const entry_fields *fields), walk_tota
 static void list_entry(const entry_fields *fields)
 {
     char name[1200];
-    cp932_for_display(entry_name, name, sizeof name, 1);
+    cp932_for_display(extraction.entry_name, name, sizeof name, 1);
     size_t n = strlen(name);
     if (fields == NULL) {
         /* "a\." is the folder a, "." the destination itself */
@@ -241,9 +240,9 @@ int command_list(int argc, char **argv)
             *to++ = *from;
     *to = '\0';
     printf("message: %s\n", shown);
-    cp932_for_display(run_after, shown, sizeof shown, 0);
-    printf("run after: %s\n", run_after[0] != '\0' ? shown : "(none)");
-    printf("password: %s\n", password_flag ? "yes" : "no");
+    cp932_for_display(archive_header.run_after, shown, sizeof shown, 0);
+    printf("run after: %s\n", archive_header.run_after[0] != '\0' ? shown : "(none)");
+    printf("password: %s\n", archive_header.password_flag ? "yes" : "no");
     printf("kind           size  created (UTC)        accessed (UTC)       written (UTC)        name\n");
     walk_totals totals = {0, 0, 0};
     walk_entries(list_entry, &totals);
@@ -310,7 +309,7 @@ int command_extract(int argc, char **argv)
     catch_interrupts();
     run_extraction(".\\");
     progress_clear();
-    if (cancel_flag) {
+    if (extraction.cancel_flag) {
         cli_stub_text("ファイルの解凍を中断しました。");
         return exit_cancelled;
     }

@@ -1,6 +1,6 @@
 #include "extract/dest_paths.h"
 #include <string.h>
-#include "archive/archive_file.h"
+#include "archive/input_stream.h"
 #include "fileio/file_record.h"
 #include "fileio/platform_file.h"
 #include "startup/host.h"
@@ -112,7 +112,7 @@ void folder_failure_stop(const char *prefix)
     memcpy(text + sizeof lead - 1, prefix, length);
     text[sizeof lead - 1 + length] = '\0';
     host_message_box(box_owner::main_window, text, box_style::error_ok);
-    close_file(&archive_file);
+    close_file(&stream.archive_file);
     release_bitmaps();
     host_end_process(0);
 }

@@ -5,14 +5,13 @@ namespace qm::fileio {
 
 using archive::path_limit;
 
-constinit uint8_t open_mode = 2;
-static uint32_t io_status;
+constinit file_access_state file_access{};
 
 /* Only failures write the status; a later failure replaces an earlier one. */
 static void fail(uint32_t code)
 {
     if (code != 0)
-        io_status = code;
+        file_access.io_status = code;
 }
 
 static int is_open(const file_record *file)
@@ -54,9 +53,9 @@ static void open_record(file_record *file, uint32_t record_size, unsigned access
 
 void open_existing(file_record *file, uint32_t record_size)
 {
-    if (open_mode == 0)
+    if (file_access.open_mode == 0)
         open_record(file, record_size, access_read, 0, file_state::open_read);
-    else if (open_mode == 1)
+    else if (file_access.open_mode == 1)
         open_record(file, record_size, access_write, 0, file_state::open_write);
     else
         open_record(file, record_size, access_read | access_write, 0, file_state::open_read_write);
@@ -182,8 +181,8 @@ void change_folder(const char *path)
 
 uint32_t take_status(void)
 {
-    uint32_t status = io_status;
-    io_status = 0;
+    uint32_t status = file_access.io_status;
+    file_access.io_status = 0;
     return status;
 }
 

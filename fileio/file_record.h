@@ -31,8 +31,14 @@ struct file_record {
     char name[archive::path_limit + 1]; /* as assign_file keeps it */
 };
 
-/* Access used by open_existing: 0 read, 1 write, 2 or more read and write. */
-extern uint8_t open_mode;
+/* The component's state, one for the process: the access open_existing uses (0 read,
+ * 1 write, 2 or more read and write) and the pending status, which only failures write
+ * and only take_status clears. */
+struct file_access_state {
+    uint8_t open_mode = 2;
+    uint32_t io_status = 0;
+};
+extern file_access_state file_access;
 
 void assign_file(file_record *file, const char *name);
 void open_existing(file_record *file, uint32_t record_size);

@@ -16,15 +16,13 @@
 
 namespace qm::fileio {
 
-uint32_t platform_operations;
-uint32_t platform_fail_at;
-platform_observer platform_observe;
+constinit platform_fault_switch platform_faults{};
 
 int platform_fault(enum platform_operation kind, platform_handle handle, const char *name)
 {
-    if (platform_observe)
-        platform_observe(kind, handle, name);
-    return ++platform_operations == platform_fail_at;
+    if (platform_faults.observe)
+        platform_faults.observe(kind, handle, name);
+    return ++platform_faults.operations == platform_faults.fail_at;
 }
 
 static uint32_t error_code(void)

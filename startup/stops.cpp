@@ -1,6 +1,6 @@
 #include "startup/stops.h"
-#include "archive/archive_file.h"
-#include "extract/output_file.h"
+#include "archive/input_stream.h"
+#include "extract/run_extraction.h"
 #include "startup/host.h"
 
 namespace qm::startup {
@@ -34,11 +34,11 @@ void report_damaged_archive(void)
  * completed (already closed) or never created file stays. */
 void fatal_stop(void)
 {
-    close_file(&archive_file);
+    close_file(&stream.archive_file);
     take_status();
-    close_file(&output_file);
+    close_file(&extraction.output_file);
     if (take_status() == 0) {
-        erase_file(&output_file);
+        erase_file(&extraction.output_file);
         take_status();
     }
     release_bitmaps();

@@ -3,7 +3,6 @@
  * the extraction under the progress window, reports the outcome, starts run_after and
  * ends the program. Browse opens the folder browser. */
 #include <string.h>
-#include "archive/decoder.h"
 #include "archive/header.h"
 #include "archive/password.h"
 #include "extract/dest_paths.h"
@@ -162,18 +161,18 @@ static void start_run_after(void)
     static char text[path_limit + sizeof failed];
     change_folder(destination_folder);
     take_status();
-    HINSTANCE started = ShellExecuteA(NULL, NULL, run_after, NULL, NULL, SW_SHOWNORMAL);
+    HINSTANCE started = ShellExecuteA(NULL, NULL, archive_header.run_after, NULL, NULL, SW_SHOWNORMAL);
     if ((INT_PTR)started > 32)
         return;
-    size_t length = strlen(run_after);
-    memcpy(text, run_after, length);
+    size_t length = strlen(archive_header.run_after);
+    memcpy(text, archive_header.run_after, length);
     memcpy(text + length, failed, sizeof failed);
     ask(text, box_style::error_ok);
 }
 
 static void extract(void)
 {
-    if (password_flag && !password_passes()) {
+    if (archive_header.password_flag && !password_passes()) {
         ask("パスワードが違います。", box_style::exclamation_ok);
         SetFocus(password_field);
         return;
@@ -187,11 +186,11 @@ static void extract(void)
     run_extraction(destination_folder);
     ShowWindow(progress_window, SW_HIDE);
 
-    if (cancel_flag) {
+    if (extraction.cancel_flag) {
         ask("ファイルの解凍を中断しました。", box_style::information_ok);
     } else {
         ask("ファイルの解凍が終わりました。", box_style::information_ok);
-        if (run_after[0] != '\0')
+        if (archive_header.run_after[0] != '\0')
             start_run_after();
     }
     /* One run per program: the window stays disabled until the end. */

@@ -1,14 +1,14 @@
 /* The progress window: one status line that the extraction run rewrites for every entry,
  * and Cancel, whose only effect is to raise cancel_flag. The run lets the click through
  * at the decoder's pumps and at its own message boxes. */
-#include "archive/decoder.h"
+#include "extract/run_extraction.h"
 #include "startup/windows_win32.h"
 #include "ui/layout_units.h"
 
 namespace qm::ui {
 
 using namespace startup;
-using namespace archive;
+using namespace extract;
 
 enum progress_control_id {
     progress_label_id = 1,
@@ -36,7 +36,7 @@ static int on_create(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
 
 static void cancel(void)
 {
-    cancel_flag = 1;
+    extraction.cancel_flag = 1;
 }
 
 static const struct handled_command progress_commands[] = {

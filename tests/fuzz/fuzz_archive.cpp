@@ -6,7 +6,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include "archive/archive_file.h"
 #include "archive/decoder.h"
 #include "archive/header.h"
 #include "archive/input_stream.h"
@@ -35,7 +34,7 @@ static void on_pump(void)
 {
     int cancel_after = options & 0x80 ? 8 : 4096;
     if (host_record.pumps >= cancel_after)
-        cancel_flag = 1;
+        extraction.cancel_flag = 1;
 }
 
 static int creations;
@@ -52,9 +51,7 @@ static void extract(void *argument)
     (void)argument;
     if (self_check(fuzz_program_name) != archive_ready)
         return;
-    reset_input_stream();
-    archive_key.length = 0;
-    if (password_flag) {
+    if (archive_header.password_flag) {
         const char *typed = options & 0x40 ? "wrong" : seed_password;
         if (!check_password(typed, (uint32_t)strlen(typed)))
             return; /* the main window says so and waits for another try */

@@ -20,7 +20,7 @@ static size_t input_size;
 static void check(void *argument)
 {
     (void)argument;
-    if (self_check(fuzz_program_name) != archive_ready || !password_flag)
+    if (self_check(fuzz_program_name) != archive_ready || !archive_header.password_flag)
         return;
     check_password("", 0);
     check_password("pass", 4);

@@ -6,11 +6,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include "archive/archive_file.h"
 #include "archive/header.h"
 #include "archive/input_stream.h"
 #include "archive/password.h"
-#include "extract/output_file.h"
 #include "extract/run_extraction.h"
 #include "startup/self_check.h"
 #include "tests/native/temp_folder.h"
@@ -64,11 +62,8 @@ TEST(archive_writer, name_parts_windows_cannot_hold_are_refused)
 
 struct pack_round_trip : ::testing::Test {
     temp_folder dir;
-    void SetUp() override { reset_test_host(); }
-    void TearDown() override
-    {
-        reset_file_records();
-    }
+    void SetUp() override { reset_process(); }
+    void TearDown() override { reset_process(); }
     enum pack_result pack(const std::string &password = "")
     {
         dir.write("stub.exe", bytes(archive_offset, 0));
@@ -125,7 +120,7 @@ TEST_F(pack_round_trip, every_folder_file_and_time_comes_back)
         EXPECT_TRUE(dir.exists(utf8(u8"out/空")));
         EXPECT_EQ(host_record.boxes, 0);
         std::filesystem::remove_all(dir.at("out"));
-        TearDown();
+        reset_process();
     }
 }
 

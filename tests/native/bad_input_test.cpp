@@ -7,11 +7,9 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "archive/archive_file.h"
 #include "archive/header.h"
 #include "archive/input_stream.h"
 #include "archive/password.h"
-#include "extract/output_file.h"
 #include "archive/crc16.h"
 #include "extract/entry_reader.h"
 #include "extract/run_extraction.h"
@@ -70,18 +68,12 @@ struct outcome {
 
 struct bad_input_test : ::testing::Test {
     temp_folder dir;
-    void TearDown() override
-    {
-        close_file(&archive_file);
-        take_status();
-        archive_file = file_record{};
-    }
+    void TearDown() override { reset_process(); }
     // The self-check of a program file with these archive bytes after the stub.
     outcome check(const bytes &archive)
     {
         static std::string path;
-        reset_test_host();
-        TearDown();
+        reset_process();
         path = dir.write("program.exe", stub_with(archive));
         int code = run_until_stop([](void *) { self_check(path.c_str()); }, nullptr);
         return {code, host_record.boxes ? host_record.box[0].text : nullptr,
@@ -132,7 +124,7 @@ TEST_F(bad_input_test, the_longest_texts_that_fit_are_read_whole)
 {
     outcome got = check(header_of(std::string(message_text_limit, 'm'), std::string(path_limit, 'r')));
     EXPECT_EQ(got.code, -1);
-    EXPECT_EQ(std::string(run_after).size(), (size_t)path_limit);
+    EXPECT_EQ(std::string(archive_header.run_after).size(), (size_t)path_limit);
 }
 
 archive_entry file(const std::string &name, const bytes &content)
@@ -198,16 +190,12 @@ struct bad_archive_test : ::testing::Test {
     temp_folder dir;
     std::string password;
 
-    void TearDown() override
-    {
-        reset_file_records();
-    }
+    void TearDown() override { reset_process(); }
     // Self-check, password and run over the program file, into an empty destination.
     run_result extract(const bytes &program)
     {
         static std::string path, destination, typed;
-        TearDown();
-        reset_test_host();
+        reset_process();
         std::filesystem::remove_all(dir.at("dest"));
         std::filesystem::create_directory(dir.at("dest"));
         path = dir.write("program.exe", program);

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
-#include "archive/archive_file.h"
+#include "archive/input_stream.h"
 #include "extract/dest_paths.h"
 #include "startup/host.h"
 #include "tests/native/temp_folder.h"
@@ -38,9 +38,13 @@ struct dest_paths_test : ::testing::Test {
         old_cwd = getcwd(here, sizeof here);
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         probes.clear();
-        reset_test_host();
+        reset_process();
     }
-    void TearDown() override { ASSERT_EQ(chdir(old_cwd.c_str()), 0); }
+    void TearDown() override
+    {
+        reset_process();
+        ASSERT_EQ(chdir(old_cwd.c_str()), 0);
+    }
     bool is_folder(const std::string &name)
     {
         struct stat st;
@@ -148,18 +152,17 @@ TEST_F(dest_paths_test, folder_part_keeps_the_last_backslash)
 TEST_F(dest_paths_test, folder_failure_stop_names_the_folder_and_ends_with_code_0)
 {
     dir.write("own.exe", bytes(10, 0));
-    assign_file(&archive_file, "own.exe");
-    open_mode = 0;
-    open_existing(&archive_file, 1);
+    assign_file(&stream.archive_file, "own.exe");
+    file_access.open_mode = 0;
+    open_existing(&stream.archive_file, 1);
     ASSERT_EQ(take_status(), 0u);
     EXPECT_EQ(run_until_stop([](void *) { folder_failure_stop("C:\\表\\x"); }, nullptr), 0);
     ASSERT_EQ(host_record.boxes, 1);
     EXPECT_STREQ(host_record.box[0].text, "フォルダが作れませんでした:C:\\表\\x");
     EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
     EXPECT_EQ(host_record.box[0].style, 0x10u);
-    EXPECT_EQ(archive_file.state, file_state::closed);
+    EXPECT_EQ(stream.archive_file.state, file_state::closed);
     EXPECT_EQ(host_record.bitmaps_released, 1);
-    archive_file = file_record{};
 }
 
 } // namespace

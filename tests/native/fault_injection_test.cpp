@@ -10,10 +10,8 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "archive/archive_file.h"
 #include "archive/input_stream.h"
 #include "archive/password.h"
-#include "extract/output_file.h"
 #include "extract/run_extraction.h"
 #include "fileio/file_record.h"
 #include "fileio/native_name.h"
@@ -121,6 +119,7 @@ void observe(platform_operation kind, platform_handle handle, const char *name)
         t.existed = native_name(name, native, sizeof native) == 0 && lstat(native, &st) == 0;
     } else {
         // A close marks the record closed before the platform sees it; the handle stays.
+        const file_record &archive_file = stream.archive_file, &output_file = extraction.output_file;
         t.on_archive = archive_file.state != file_state::unassigned && handle == archive_file.handle;
         t.on_output = output_file.state != file_state::unassigned && handle == output_file.handle;
     }
@@ -190,34 +189,23 @@ struct fault_injection_test : ::testing::Test {
 
     void SetUp() override
     {
-        reset_test_host();
+        reset_process();
         archive_path = dir.write("program.exe", pack(entries));
         dir.write("outside.txt", {1, 2, 3});
         destination = dir.at("dest") + "\\";
     }
-    void TearDown() override
-    {
-        platform_fail_at = 0;
-        platform_observe = nullptr;
-    }
-    void reset_records()
-    {
-        reset_file_records();
-        reset_test_host();
-    }
+    void TearDown() override { reset_process(); }
     // One extraction into a fresh destination: the exit code, or -1 when it completed.
     int extract(uint32_t fail_at)
     {
         fs::remove_all(dir.at("dest"));
         fs::create_directory(dir.at("dest"));
-        reset_records();
+        reset_process();
         trace.clear();
-        platform_operations = 0;
-        platform_fail_at = fail_at;
-        platform_observe = observe;
+        platform_faults.fail_at = fail_at;
+        platform_faults.observe = observe;
         int code = run_program(archive_path.c_str(), nullptr, destination.c_str());
-        platform_observe = nullptr;
-        platform_fail_at = 0;
+        platform_faults = {};
         return code;
     }
 };

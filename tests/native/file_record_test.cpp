@@ -5,6 +5,7 @@
 #include "fileio/file_record.h"
 #include "fileio/native_name.h"
 #include "tests/native/temp_folder.h"
+#include "tests/native/test_host.h"
 
 using namespace qm::fileio;
 
@@ -13,21 +14,17 @@ namespace {
 struct file_record_test : ::testing::Test {
     temp_folder dir;
     file_record file{};
-    void SetUp() override
-    {
-        open_mode = 2;
-        take_status();
-    }
+    void SetUp() override { reset_process(); }
     void TearDown() override
     {
         if (file.state >= file_state::open_read)
             close_file(&file);
-        take_status();
+        reset_process();
     }
     void open_named(const std::string &name, uint8_t mode)
     {
         assign_file(&file, name.c_str());
-        open_mode = mode;
+        file_access.open_mode = mode;
         open_existing(&file, 1);
     }
 };

@@ -3,12 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
-#include "archive/archive_file.h"
 #include "archive/decoder.h"
 #include "archive/input_stream.h"
 #include "archive/password.h"
 #include "extract/entry_reader.h"
-#include "extract/output_file.h"
 #include "extract/run_extraction.h"
 #include "startup/host.h"
 #include "startup/self_check.h"
@@ -59,15 +57,12 @@ struct run_extraction_test : ::testing::Test {
 
     void SetUp() override
     {
-        reset_test_host();
+        reset_process();
         mkdir(dir.at("out").c_str(), 0777);
         out = dir.at("out") + "/";
         destination = dir.at("out") + "\\";
     }
-    void TearDown() override
-    {
-        reset_file_records();
-    }
+    void TearDown() override { reset_process(); }
     // Runs the extraction of an archive with this entry sequence: the exit code, or -1.
     int run(const entry_sequence &entries)
     {
@@ -114,7 +109,7 @@ TEST_F(run_extraction_test, names_folders_sizes_and_times)
     e.file("表\\f", text("in 表"));
     e.folder("last\\.");             // the archive ends right after a folder entry
     EXPECT_EQ(run(e), -1);
-    EXPECT_EQ(cancel_flag, 0);
+    EXPECT_EQ(extraction.cancel_flag, 0);
     EXPECT_EQ(host_record.boxes, 0);
     struct stat st; // before any read touches the access time
     ASSERT_EQ(stat((out + "abx").c_str(), &st), 0);
@@ -130,7 +125,7 @@ TEST_F(run_extraction_test, names_folders_sizes_and_times)
     // Two lines per file entry; the folder entries after the last file left it alone.
     EXPECT_EQ(host_record.progress_updates, 10);
     EXPECT_EQ(std::string(host_record.progress_text), "解凍中:" + destination + "表\\f");
-    EXPECT_EQ(archive_file.state, file_state::closed);
+    EXPECT_EQ(stream.archive_file.state, file_state::closed);
 }
 
 TEST_F(run_extraction_test, no_at_the_question_skips_the_entry_but_decodes_it)
@@ -147,7 +142,7 @@ TEST_F(run_extraction_test, no_at_the_question_skips_the_entry_but_decodes_it)
     EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
     EXPECT_EQ(got("old"), text("keep"));
     EXPECT_EQ(got("next"), text("read after the skip"));
-    EXPECT_EQ(cancel_flag, 0);
+    EXPECT_EQ(extraction.cancel_flag, 0);
 }
 
 TEST_F(run_extraction_test, cancel_at_the_third_question_leaves_two_files)
@@ -161,14 +156,14 @@ TEST_F(run_extraction_test, cancel_at_the_third_question_leaves_two_files)
     script_answer(box_answer::yes);
     script_answer(box_answer::cancel);
     EXPECT_EQ(run(e), -1);
-    EXPECT_EQ(cancel_flag, 1);
+    EXPECT_EQ(extraction.cancel_flag, 1);
     EXPECT_EQ(host_record.boxes, 3);
     EXPECT_EQ(got("one"), text("new one"));
     EXPECT_EQ(got("two"), text("new two"));
     EXPECT_EQ(got("three"), text("old"));
     EXPECT_EQ(got("four"), text("old"));
     EXPECT_EQ(std::string(host_record.progress_text), "処理中:" + destination + "three");
-    EXPECT_EQ(archive_file.state, file_state::closed);
+    EXPECT_EQ(stream.archive_file.state, file_state::closed);
 }
 
 // Cancel at the second tree rebuild, before symbol 256: more than 40960 bytes are
@@ -176,7 +171,7 @@ TEST_F(run_extraction_test, cancel_at_the_third_question_leaves_two_files)
 TEST_F(run_extraction_test, cancel_while_a_file_is_written_deletes_it)
 {
     for (bool older : {false, true}) {
-        reset_test_host();
+        reset_process();
         unlink((out + "first").c_str());
         if (older)
             dir.write("out/big", text("older file"));
@@ -188,15 +183,14 @@ TEST_F(run_extraction_test, cancel_while_a_file_is_written_deletes_it)
         e.file("never", text("not reached"));
         host_record.on_pump = [] {
             if (host_record.pumps == 3) // the first entry's rebuild, then two of "big"
-                cancel_flag = 1;
+                extraction.cancel_flag = 1;
         };
         EXPECT_EQ(run(e), -1);
-        EXPECT_EQ(cancel_flag, 1);
+        EXPECT_EQ(extraction.cancel_flag, 1);
         EXPECT_EQ(host_record.boxes, older ? 1 : 0);
         EXPECT_EQ(got("first"), text("stays"));
         EXPECT_FALSE(exists("big")) << older;
         EXPECT_FALSE(exists("never"));
-        TearDown();
     }
 }
 
@@ -225,7 +219,7 @@ TEST_F(run_extraction_test, a_file_in_the_way_of_a_folder_stops_with_code_0)
 {
     dir.write("out/a", text("file"));
     for (const char *name : {"a\\b\\.", "a\\b\\c"}) {
-        reset_test_host();
+        reset_process();
         unlink((out + "before").c_str());
         entry_sequence e;
         e.file("before", text("kept"));
@@ -239,7 +233,6 @@ TEST_F(run_extraction_test, a_file_in_the_way_of_a_folder_stops_with_code_0)
         EXPECT_EQ(host_record.box[0].style, 0x10u);
         EXPECT_EQ(got("before"), text("kept"));
         EXPECT_EQ(got("a"), text("file"));
-        TearDown();
     }
 }
 
@@ -252,7 +245,7 @@ TEST_F(run_extraction_test, names_that_leave_the_destination_are_damage)
         "a/b", "..", "x\\..\\.", std::string(path_limit + 1, 'n'),
     };
     for (const std::string &name : bad) {
-        reset_test_host();
+        reset_process();
         entry_sequence e;
         e.file(name, text("escaped"));
         e.file("after", text("never"));
@@ -263,10 +256,9 @@ TEST_F(run_extraction_test, names_that_leave_the_destination_are_damage)
         EXPECT_FALSE(exists("after"));
         EXPECT_FALSE(dir.exists("x"));
         EXPECT_FALSE(exists("a"));
-        TearDown();
     }
     // A shared prefix can put the parts of ".." together.
-    reset_test_host();
+    reset_process();
     entry_sequence e;
     e.file("..a", text("fine"));
     e.raw({0x2A, 0x00, '\\', 'x', 0x00});

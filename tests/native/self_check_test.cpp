@@ -2,7 +2,7 @@
 // recording host.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "archive/archive_file.h"
+#include "archive/input_stream.h"
 #include "archive/header.h"
 #include "fileio/platform_faults.h"
 #include "startup/host.h"
@@ -43,13 +43,8 @@ struct self_check_test : ::testing::Test {
     temp_folder dir;
     enum check_result result = no_archive;
 
-    void SetUp() override { reset_test_host(); }
-    void TearDown() override
-    {
-        close_file(&archive_file);
-        take_status();
-        archive_file = file_record{};
-    }
+    void SetUp() override { reset_process(); }
+    void TearDown() override { reset_process(); }
     // Runs the self-check on a file of these bytes; the exit code, or -1 when it returned.
     int check(const bytes &file)
     {
@@ -74,13 +69,12 @@ TEST_F(self_check_test, a_file_of_the_stubs_length_has_no_archive)
 TEST_F(self_check_test, a_file_too_short_for_the_recorded_size_is_a_read_failure)
 {
     for (size_t extra = 1; extra <= 3; extra++) {
-        reset_test_host();
+        reset_process();
         EXPECT_EQ(check(bytes(archive_offset + extra, 0)), 1) << extra;
         ASSERT_EQ(host_record.boxes, 1);
         EXPECT_STREQ(host_record.box[0].text, read_failure);
         EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
         EXPECT_EQ(host_record.box[0].style, 0x10u);
-        TearDown();
     }
 }
 
@@ -94,7 +88,7 @@ TEST_F(self_check_test, a_size_other_than_the_recorded_one_is_refused_without_ow
         {-1, "ファイルのサイズが元々のファイルより大きいです。このファイルはウイルスに感染している可能性があります。解凍できません。"},
     };
     for (auto &c : cases) {
-        reset_test_host();
+        reset_process();
         EXPECT_EQ(check(stub_with(header("hello", "", 0, 0, c.adjust))), 0) << c.adjust;
         ASSERT_EQ(host_record.boxes, 1);
         EXPECT_STREQ(host_record.box[0].text, c.text);
@@ -102,8 +96,7 @@ TEST_F(self_check_test, a_size_other_than_the_recorded_one_is_refused_without_ow
         EXPECT_EQ(host_record.box[0].style, 0x10u);
         EXPECT_FALSE(host_record.message_text_set);
         EXPECT_EQ(host_record.bitmaps_released, 1);
-        EXPECT_EQ(archive_file.state, file_state::closed);
-        TearDown();
+        EXPECT_EQ(stream.archive_file.state, file_state::closed);
     }
 }
 
@@ -119,8 +112,8 @@ TEST_F(self_check_test, header_without_password_hides_the_password_row)
     EXPECT_EQ(check(stub_with(header("\x83\x65\x83\x58\x83\x67", "setup.exe", 0, 0))), -1);
     EXPECT_EQ(result, archive_ready);
     EXPECT_STREQ(host_record.message_text, "\x83\x65\x83\x58\x83\x67");
-    EXPECT_STREQ(run_after, "setup.exe");
-    EXPECT_EQ(password_flag, 0);
+    EXPECT_STREQ(archive_header.run_after, "setup.exe");
+    EXPECT_EQ(archive_header.password_flag, 0);
     EXPECT_TRUE(host_record.password_row_hidden);
     EXPECT_FALSE(host_record.extract_disabled);
     EXPECT_EQ(host_record.boxes, 0);
@@ -129,8 +122,8 @@ TEST_F(self_check_test, header_without_password_hides_the_password_row)
 TEST_F(self_check_test, the_check_word_is_freed_of_the_flag_byte)
 {
     EXPECT_EQ(check(stub_with(header("", "", 0x5A, 0x1234))), -1);
-    EXPECT_EQ(password_flag, 1);
-    EXPECT_EQ(password_check, 0x1234 ^ 0x5A5A);
+    EXPECT_EQ(archive_header.password_flag, 1);
+    EXPECT_EQ(archive_header.password_check, 0x1234 ^ 0x5A5A);
     EXPECT_FALSE(host_record.password_row_hidden);
     EXPECT_STREQ(host_record.message_text, "");
 }
@@ -185,22 +178,18 @@ TEST_F(self_check_test, a_failed_size_query_is_a_read_failure)
 {
     static std::vector<uint32_t> size_queries;
     size_queries.clear();
-    platform_operations = 0;
-    platform_observe = [](enum platform_operation kind, platform_handle, const char *) {
+    platform_faults.observe = [](enum platform_operation kind, platform_handle, const char *) {
         if (kind == operation_size)
-            size_queries.push_back(platform_operations + 1);
+            size_queries.push_back(platform_faults.operations + 1);
     };
     bytes file = stub_with(header("hello", "", 0, 0));
     EXPECT_EQ(check(file), -1);
-    platform_observe = nullptr;
+    platform_faults.observe = nullptr;
     ASSERT_EQ(size_queries.size(), 3u);
     for (uint32_t at : size_queries) {
-        TearDown();
-        reset_test_host();
-        platform_operations = 0;
-        platform_fail_at = at;
+        reset_process();
+        platform_faults.fail_at = at;
         EXPECT_EQ(check(file), 1) << at;
-        platform_fail_at = 0;
         ASSERT_EQ(host_record.boxes, 1);
         EXPECT_STREQ(host_record.box[0].text, read_failure);
         EXPECT_FALSE(host_record.message_text_set);

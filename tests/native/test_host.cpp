@@ -3,12 +3,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include "archive/archive_file.h"
 #include "archive/header.h"
 #include "archive/input_stream.h"
+#include "archive/output_window.h"
 #include "archive/password.h"
 #include "extract/run_extraction.h"
-#include "extract/output_file.h"
+#include "fileio/platform_faults.h"
 #include "startup/host.h"
 #include "startup/self_check.h"
 
@@ -22,9 +22,17 @@ static jmp_buf stop_point;
 static int stop_armed;
 static int stop_code;
 
-void reset_test_host(void)
+void reset_process(void)
 {
-    memset(&host_record, 0, sizeof host_record);
+    close_file(&stream.archive_file);
+    close_file(&extraction.output_file);
+    file_access = {};
+    stream = {};
+    archive_header = {};
+    output_window = {};
+    extraction = {};
+    platform_faults = {};
+    host_record = {};
 }
 
 void script_answer(box_answer answer)
@@ -113,15 +121,6 @@ int run_until_stop(void (*body)(void *), void *argument)
     return -1;
 }
 
-void reset_file_records(void)
-{
-    close_file(&archive_file);
-    close_file(&output_file);
-    take_status();
-    memset(&archive_file, 0, sizeof archive_file);
-    memset(&output_file, 0, sizeof output_file);
-}
-
 static struct {
     const char *program, *password, *destination;
 } program_run;
@@ -131,9 +130,7 @@ static void run_program_body(void *unused)
     (void)unused;
     if (self_check(program_run.program) != archive_ready)
         return;
-    reset_input_stream();
-    archive_key.length = 0;
-    if (password_flag && program_run.password != NULL &&
+    if (archive_header.password_flag && program_run.password != NULL &&
         !check_password(program_run.password, (uint32_t)strlen(program_run.password)))
         return;
     run_extraction(program_run.destination);

@@ -33,18 +33,20 @@ typedef struct test_host_record {
 
 extern test_host_record host_record;
 
-/* Clears the record and the script. */
-void reset_test_host(void);
+/* Returns every record of the process to its state at the start of a process: the file
+ * access (the pending status, open_mode), the stream with archive_file, the header
+ * values, the output window, the run with output_file, the fault switch of the POSIX
+ * backend, and this host's record and script. Files a test left open are closed first.
+ * Each record is defined beside its header; a new one joins here. */
+void reset_process(void);
+
 /* Queues the answer for the next message box. */
 void script_answer(qm::startup::box_answer answer);
 
-/* Closes archive_file and output_file if open, clears the pending status and returns
- * both records to their zero-filled start, as at the start of a process. */
-void reset_file_records(void);
-
-/* Runs what the stub runs on a program file: the self-check, then, for a protected
- * archive, the password test of password (none when it is NULL), then the extraction
- * into destination. The exit code if it ended the process, or -1 if it returned. */
+/* Runs what the stub runs on a program file, from the state it left (reset_process for a
+ * new process): the self-check, then, for a protected archive, the password test of
+ * password (none when it is NULL), then the extraction into destination. The exit code
+ * if it ended the process, or -1 if it returned. */
 int run_program(const char *program, const char *password, const char *destination);
 
 /* Runs body(argument); returns the exit code if it ended the process, or -1 if it returned. */

@@ -64,11 +64,11 @@ static void test_status_rule(void)
     erase_file(&unassigned);
     ok(take_status() == status_not_assigned, "a later failure must replace an earlier one");
 
-    open_mode = 0;
+    file_access.open_mode = 0;
     open_existing(&never, 1);
     ok(never.state == file_state::closed, "a failed open must leave the record closed");
     ok(take_status() == ERROR_FILE_NOT_FOUND, "a missing file must report the platform's error");
-    open_mode = 2;
+    file_access.open_mode = 2;
 }
 
 static void test_short_reads(void)
@@ -76,7 +76,7 @@ static void test_short_reads(void)
     write_bytes("three", "abc", 3);
     file_record f = {};
     assign_file(&f, path_of("three"));
-    open_mode = 0;
+    file_access.open_mode = 0;
     open_existing(&f, 1);
     ok(take_status() == 0 && f.state == file_state::open_read, "open_mode 0 must open for reading");
 
@@ -105,7 +105,7 @@ static void test_short_reads(void)
     close_file(&f);
     ok(take_status() == 0, "closing an open record succeeds");
     ok(size_on_disk(path_of("three")) == 3, "a refused write must change nothing");
-    open_mode = 2;
+    file_access.open_mode = 2;
 }
 
 static void test_states(void)
@@ -125,7 +125,7 @@ static void test_states(void)
     seek_record(&f, 0);
     ok(take_status() == status_not_open, "seek_record on a closed record is 103");
 
-    open_mode = 7;
+    file_access.open_mode = 7;
     open_existing(&f, 1);
     ok(take_status() == 0 && f.state == file_state::open_read_write, "open_mode 7 opens for reading and writing");
     seek_record(&f, 5);
@@ -141,7 +141,7 @@ static void test_states(void)
     erase_file(&f);
     ok(take_status() == 0 && GetFileAttributesA(path_of("twice")) == INVALID_FILE_ATTRIBUTES,
        "erasing a closed record deletes its file");
-    open_mode = 2;
+    file_access.open_mode = 2;
 }
 
 static void test_long_name(void)
