@@ -262,10 +262,10 @@ void decode_entry(int32_t size)
     bit_reader r = in;
     output_cursor o;
     look_at_output(&o, size);
-    while (o.at < o.stop && !run_cancelled()) {
+    while (o.at < o.stop && !cancel_flag) {
         if (model_rebuild_due(&model))
             rebuild_tree();
-        uint32_t run = run_cancelled() ? 1 : model_symbols_to_rebuild(&model);
+        uint32_t run = cancel_flag ? 1 : model_symbols_to_rebuild(&model);
         uint32_t left = run;
         do {
             if (rarely(o.at >= o.limit)) {

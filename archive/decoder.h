@@ -6,12 +6,13 @@
 
 namespace qm::archive {
 
-/* Whether the user has cancelled the run: its cancel_flag. The run above defines it
- * (extract/run_extraction.cpp); the decoder asks between symbols. */
-bool run_cancelled(void);
+/* The run's cancel_flag, read between symbols: the run above holds it in its record and
+ * binds this to it (extract/run_extraction.cpp), so that the decoder reads the byte
+ * itself, as fast as a flag of its own. */
+extern const uint8_t &cancel_flag;
 
 /* Decodes an entry of this many bytes into the output writer; stops early between two
- * symbols when the run is cancelled. The archive stream is left at the byte after the one
+ * symbols when cancel_flag is set. The archive stream is left at the byte after the one
  * holding the entry's last used bit. Damaged data ends the process. */
 void decode_entry(int32_t size);
 

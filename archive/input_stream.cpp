@@ -48,8 +48,7 @@ static void read_next_block(void)
 static int archive_ends_here(void)
 {
     int end = at_end(&stream.archive_file);
-    if (take_status() != 0)
-        report_read_failure();
+    read_or_stop();
     return end;
 }
 

@@ -14,8 +14,7 @@ static void write_out(uint32_t count)
     if (extraction.skip_output || count == 0)
         return;
     write_block(&extraction.output_file, output_window.bytes, count, 0);
-    if (take_status() != 0)
-        report_write_failure();
+    write_or_stop();
 }
 
 void flush_output(void)

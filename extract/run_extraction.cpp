@@ -95,8 +95,7 @@ static void extract_file_entry(void)
     if (!run.skip_output) {
         assign_file(&run.output_file, run.full_path);
         create_file(&run.output_file, 1);
-        if (take_status() != 0)
-            report_write_failure();
+        write_or_stop();
     }
     decode_entry(fields.size);
     if (run.skip_output)
@@ -130,18 +129,14 @@ void run_extraction(const char *destination_folder)
             extract_file_entry();
     }
     close_file(&stream.archive_file);
-    if (take_status() != 0)
-        report_read_failure();
+    read_or_stop();
 }
 
 } // namespace qm::extract
 
-/* What the decoder asks between symbols (archive/decoder.h). */
+/* The decoder reads the run's cancel_flag through this (archive/decoder.h). */
 namespace qm::archive {
 
-bool run_cancelled(void)
-{
-    return extract::extraction.cancel_flag != 0;
-}
+constinit const uint8_t &cancel_flag = extract::extraction.cancel_flag;
 
 } // namespace qm::archive

@@ -13,7 +13,7 @@ namespace qm::extract {
  * being written. */
 struct extraction_run {
     /* Set by Cancel, the progress window's or the overwrite question's; cleared when a run
-     * starts. The decoder stops between symbols once it is set (run_cancelled). */
+     * starts. The decoder stops between symbols once it is set (archive/decoder.h). */
     uint8_t cancel_flag;
     uint8_t skip_output; /* the entry in hand is decoded but not written */
     /* The file being written, open for one entry at a time; here, not on the stack, so

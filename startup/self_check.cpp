@@ -22,8 +22,7 @@ using namespace archive;
 static int32_t real_size(void)
 {
     int32_t size = file_size(&stream.archive_file);
-    if (take_status() != 0)
-        report_read_failure();
+    read_or_stop();
     return size;
 }
 
@@ -34,8 +33,7 @@ enum check_result self_check(const char *own_path)
     assign_file(&archive_file, own_path);
     file_access.open_mode = 0;
     open_existing(&archive_file, 1);
-    if (take_status() != 0)
-        report_read_failure();
+    read_or_stop();
 
     if (real_size() == archive_offset) {
         host_disable_extract();
@@ -43,12 +41,10 @@ enum check_result self_check(const char *own_path)
     }
 
     seek_record(&archive_file, (uint32_t)archive_offset);
-    if (take_status() != 0)
-        report_read_failure();
+    read_or_stop();
     uint8_t size_bytes[4];
     read_block(&archive_file, size_bytes, 4, 0);
-    if (take_status() != 0)
-        report_read_failure();
+    read_or_stop();
     header.expected_size = (int32_t)((uint32_t)size_bytes[0] | (uint32_t)size_bytes[1] << 8 |
                                      (uint32_t)size_bytes[2] << 16 | (uint32_t)size_bytes[3] << 24);
 

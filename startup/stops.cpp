@@ -30,6 +30,18 @@ void report_damaged_archive(void)
     stop_with_error("ファイルが壊れています。");
 }
 
+void read_or_stop(void)
+{
+    if (take_status() != 0)
+        report_read_failure();
+}
+
+void write_or_stop(void)
+{
+    if (take_status() != 0)
+        report_write_failure();
+}
+
 /* Closes both files; the output file is erased only when this close found it open, so a
  * completed (already closed) or never created file stays. */
 void fatal_stop(void)

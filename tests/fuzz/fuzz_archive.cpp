@@ -46,9 +46,8 @@ static void refuse_outside(const char *name)
         abort(); /* something was made outside the destination */
 }
 
-static void extract(void *argument)
+static void extract(void)
 {
-    (void)argument;
     if (self_check(fuzz_program_name) != archive_ready)
         return;
     if (archive_header.password_flag) {
@@ -83,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         script_answer(answers[(options >> (2 * i)) & 3]);
     host_record.on_pump = on_pump;
 
-    int code = run_until_stop(extract, 0);
+    int code = run_until_stop(extract);
     memory_on_create = 0;
     /* QM_FUZZ_REPORT=1 shows how each input ended, to see what the seeds reach. */
     static int report = -1;

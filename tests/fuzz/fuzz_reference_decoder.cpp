@@ -57,7 +57,7 @@ struct product_input {
     size_t left; // bytes of the sequence after the entry
 } input;
 
-void decode_body(void *)
+void decode_body(void)
 {
     if (self_check(fuzz_program_name) != archive_ready)
         abort();
@@ -84,7 +84,7 @@ product_decoding decode_with_product(std::span<const uint8_t> coded, int32_t siz
     reset_fuzz_state();
     put_program_file(archive.data(), archive.size(), 1);
     input = {size, lead, sequence.empty(), 0};
-    int code = run_until_stop(decode_body, nullptr);
+    int code = run_until_stop(decode_body);
     product_decoding product;
     product.damaged = code != -1;
     product.rebuilds = (uint32_t)host_record.pumps;

@@ -84,12 +84,9 @@ struct pack_round_trip : ::testing::Test {
     }
     int extract(const std::string &password = "")
     {
-        static std::string path, destination, typed;
-        path = dir.at("a.exe");
-        destination = dir.at("out") + "\\";
-        typed = password;
+        std::string path = dir.at("a.exe"), destination = dir.at("out") + "\\";
         mkdir(dir.at("out").c_str(), 0777);
-        return run_program(path.c_str(), typed.c_str(), destination.c_str());
+        return run_program(path.c_str(), password.c_str(), destination.c_str());
     }
 };
 

@@ -72,10 +72,9 @@ struct bad_input_test : ::testing::Test {
     // The self-check of a program file with these archive bytes after the stub.
     outcome check(const bytes &archive)
     {
-        static std::string path;
         reset_process();
-        path = dir.write("program.exe", stub_with(archive));
-        int code = run_until_stop([](void *) { self_check(path.c_str()); }, nullptr);
+        std::string path = dir.write("program.exe", stub_with(archive));
+        int code = run_until_stop([&] { self_check(path.c_str()); });
         return {code, host_record.boxes ? host_record.box[0].text : nullptr,
                 host_record.boxes ? host_record.box[0].owner : box_owner::none};
     }
@@ -194,14 +193,12 @@ struct bad_archive_test : ::testing::Test {
     // Self-check, password and run over the program file, into an empty destination.
     run_result extract(const bytes &program)
     {
-        static std::string path, destination, typed;
         reset_process();
         std::filesystem::remove_all(dir.at("dest"));
         std::filesystem::create_directory(dir.at("dest"));
-        path = dir.write("program.exe", program);
-        destination = dir.at("dest") + "\\";
-        typed = password;
-        int code = run_program(path.c_str(), typed.c_str(), destination.c_str());
+        std::string path = dir.write("program.exe", program);
+        std::string destination = dir.at("dest") + "\\";
+        int code = run_program(path.c_str(), password.c_str(), destination.c_str());
         run_result r{code, host_record.boxes ? host_record.box[0].text : "", {}};
         for (auto &e : std::filesystem::recursive_directory_iterator(dir.at("dest")))
             if (e.is_regular_file())

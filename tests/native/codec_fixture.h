@@ -89,12 +89,7 @@ struct reader_run {
         take_status();
     }
     // Runs body; the exit code of a stop, or -1 when it returned.
-    template <typename F> int run(F body)
-    {
-        static F *current;
-        current = &body;
-        return run_until_stop([](void *) { (*current)(); }, nullptr);
-    }
+    template <typename F> int run(F body) { return run_until_stop(body); }
     // Decodes one entry of this size into the output file and flushes it.
     int decode(int32_t size)
     {

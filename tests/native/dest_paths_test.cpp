@@ -156,7 +156,7 @@ TEST_F(dest_paths_test, folder_failure_stop_names_the_folder_and_ends_with_code_
     file_access.open_mode = 0;
     open_existing(&stream.archive_file, 1);
     ASSERT_EQ(take_status(), 0u);
-    EXPECT_EQ(run_until_stop([](void *) { folder_failure_stop("C:\\表\\x"); }, nullptr), 0);
+    EXPECT_EQ(run_until_stop([] { folder_failure_stop("C:\\表\\x"); }), 0);
     ASSERT_EQ(host_record.boxes, 1);
     EXPECT_STREQ(host_record.box[0].text, "フォルダが作れませんでした:C:\\表\\x");
     EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);

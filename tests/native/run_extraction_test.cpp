@@ -66,8 +66,7 @@ struct run_extraction_test : ::testing::Test {
     // Runs the extraction of an archive with this entry sequence: the exit code, or -1.
     int run(const entry_sequence &entries)
     {
-        static std::string path;
-        path = dir.write("program.exe", archive_file_bytes(entries.data()));
+        std::string path = dir.write("program.exe", archive_file_bytes(entries.data()));
         return run_program(path.c_str(), nullptr, destination.c_str());
     }
     bytes got(const std::string &name) { return dir.read("out/" + name); }

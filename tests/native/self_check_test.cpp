@@ -48,11 +48,8 @@ struct self_check_test : ::testing::Test {
     // Runs the self-check on a file of these bytes; the exit code, or -1 when it returned.
     int check(const bytes &file)
     {
-        static std::string path;
-        static self_check_test *self;
-        path = dir.write("program.exe", file);
-        self = this;
-        return run_until_stop([](void *) { self->result = self_check(path.c_str()); }, nullptr);
+        std::string path = dir.write("program.exe", file);
+        return run_until_stop([&] { result = self_check(path.c_str()); });
     }
 };
 
@@ -166,8 +163,8 @@ TEST_F(self_check_test, a_program_name_longer_than_its_buffer_is_damage)
 
 TEST_F(self_check_test, a_missing_own_file_is_a_read_failure)
 {
-    static std::string path = dir.at("absent.exe");
-    EXPECT_EQ(run_until_stop([](void *) { self_check(path.c_str()); }, nullptr), 1);
+    std::string path = dir.at("absent.exe");
+    EXPECT_EQ(run_until_stop([&] { self_check(path.c_str()); }), 1);
     EXPECT_STREQ(host_record.box[0].text, read_failure);
     EXPECT_EQ(host_record.bitmaps_released, 1);
 }

@@ -1,7 +1,4 @@
 #include "tests/native/test_host.h"
-#include <setjmp.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include "archive/header.h"
 #include "archive/input_stream.h"
@@ -18,9 +15,6 @@ using namespace qm::archive;
 using namespace qm::extract;
 
 test_host_record host_record;
-static jmp_buf stop_point;
-static int stop_armed;
-static int stop_code;
 
 void reset_process(void)
 {
@@ -99,47 +93,19 @@ void release_bitmaps(void)
 
 void host_end_process(int code)
 {
-    if (!stop_armed) {
-        fprintf(stderr, "the process was ended (code %d) outside run_until_stop\n", code);
-        abort();
-    }
-    stop_code = code;
-    longjmp(stop_point, 1);
+    throw process_end(code);
 }
 
 } // namespace qm::startup
 
-int run_until_stop(void (*body)(void *), void *argument)
-{
-    stop_armed = 1;
-    if (setjmp(stop_point) != 0) {
-        stop_armed = 0;
-        return stop_code;
-    }
-    body(argument);
-    stop_armed = 0;
-    return -1;
-}
-
-static struct {
-    const char *program, *password, *destination;
-} program_run;
-
-static void run_program_body(void *unused)
-{
-    (void)unused;
-    if (self_check(program_run.program) != archive_ready)
-        return;
-    if (archive_header.password_flag && program_run.password != NULL &&
-        !check_password(program_run.password, (uint32_t)strlen(program_run.password)))
-        return;
-    run_extraction(program_run.destination);
-}
-
 int run_program(const char *program, const char *password, const char *destination)
 {
-    program_run.program = program;
-    program_run.password = password;
-    program_run.destination = destination;
-    return run_until_stop(run_program_body, NULL);
+    return run_until_stop([&] {
+        if (self_check(program) != archive_ready)
+            return;
+        if (archive_header.password_flag && password != NULL &&
+            !check_password(password, (uint32_t)strlen(password)))
+            return;
+        run_extraction(destination);
+    });
 }

@@ -3,6 +3,7 @@
 #ifndef QM_TEST_HOST_H
 #define QM_TEST_HOST_H
 
+#include <exception>
 #include "startup/host.h"
 
 constexpr int recorded_box_limit = 64;
@@ -49,7 +50,23 @@ void script_answer(qm::startup::box_answer answer);
  * if it ended the process, or -1 if it returned. */
 int run_program(const char *program, const char *password, const char *destination);
 
-/* Runs body(argument); returns the exit code if it ended the process, or -1 if it returned. */
-int run_until_stop(void (*body)(void *), void *argument);
+/* The end of the process in the tests: host_end_process throws it, run_until_stop
+ * catches it; what lies on the stack in between is unwound. */
+struct process_end : std::exception {
+    int code;
+    explicit process_end(int exit_code) : code(exit_code) {}
+    const char *what() const noexcept override { return "the process was ended outside run_until_stop"; }
+};
+
+/* Runs body(); returns the exit code if it ended the process, or -1 if it returned. */
+template <typename F> int run_until_stop(F &&body)
+{
+    try {
+        body();
+    } catch (const process_end &end) {
+        return end.code;
+    }
+    return -1;
+}
 
 #endif
