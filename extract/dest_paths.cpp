@@ -4,6 +4,7 @@
 #include "fileio/file_record.h"
 #include "fileio/platform_file.h"
 #include "startup/host.h"
+#include "startup/user_texts.h"
 
 namespace qm::extract {
 
@@ -103,14 +104,14 @@ uint32_t folder_part(const char *path)
 
 void folder_failure_stop(const char *prefix)
 {
-    static const char lead[] = "フォルダが作れませんでした:";
-    char text[sizeof lead + path_limit];
+    constexpr uint32_t lead = sizeof folder_failure_text - 1;
+    char text[lead + path_limit + 1];
     uint32_t length = (uint32_t)strlen(prefix);
     if (length > path_limit)
         length = path_limit;
-    memcpy(text, lead, sizeof lead - 1);
-    memcpy(text + sizeof lead - 1, prefix, length);
-    text[sizeof lead - 1 + length] = '\0';
+    memcpy(text, folder_failure_text, lead);
+    memcpy(text + lead, prefix, length);
+    text[lead + length] = '\0';
     host_message_box(box_owner::main_window, text, box_style::error_ok);
     close_file(&stream.archive_file);
     release_bitmaps();

@@ -35,7 +35,7 @@ const char *create_folder_path(const char *path);
 /* Length of the path up to and including its last backslash; 0 when it has none. */
 uint32_t folder_part(const char *path);
 
-/* "フォルダが作れませんでした:" and the prefix, then the end of the process with code 0. */
+/* folder_failure_text and the prefix, then the end of the process with code 0. */
 [[noreturn]] void folder_failure_stop(const char *prefix);
 
 } // namespace qm::extract

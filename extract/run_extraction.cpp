@@ -9,6 +9,7 @@
 #include "fileio/platform_file.h"
 #include "startup/host.h"
 #include "startup/stops.h"
+#include "startup/user_texts.h"
 
 namespace qm::extract {
 
@@ -34,10 +35,9 @@ static void show_progress(const char *lead)
 /* Yes, No or Cancel on overwriting the full path. */
 static box_answer ask_overwrite(void)
 {
-    static const char tail[] = "はすでに存在します。上書きしますか？";
     uint32_t n = (uint32_t)strlen(extraction.full_path);
     memcpy(line, extraction.full_path, n);
-    memcpy(line + n, tail, sizeof tail);
+    memcpy(line + n, overwrite_question_text, sizeof overwrite_question_text);
     return host_message_box(box_owner::main_window, line, box_style::question_yes_no_cancel);
 }
 
@@ -73,7 +73,7 @@ static void extract_file_entry(void)
     extraction_run &run = extraction;
     entry_fields fields;
     read_entry_fields(&fields);
-    show_progress("処理中:");
+    show_progress(processing_text);
 
     uint32_t attributes;
     run.skip_output = 0;
@@ -85,7 +85,7 @@ static void extract_file_entry(void)
         }
         run.skip_output = answer == box_answer::no;
     }
-    show_progress(run.skip_output ? "スキップ中:" : "解凍中:");
+    show_progress(run.skip_output ? skipping_text : extracting_text);
 
     uint32_t n = folder_part(run.full_path);
     memcpy(folder, extraction.full_path, n);

@@ -1,6 +1,6 @@
 /* The stub's host: the logic's requests carried out on the windows. */
 #include "startup/host.h"
-#include "startup/title_text.h"
+#include "startup/user_texts.h"
 #include "startup/windows_win32.h"
 
 namespace qm::startup {

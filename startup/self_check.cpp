@@ -3,6 +3,7 @@
 #include "archive/input_stream.h"
 #include "startup/host.h"
 #include "startup/stops.h"
+#include "startup/user_texts.h"
 
 namespace qm::startup {
 
@@ -49,10 +50,9 @@ enum check_result self_check(const char *own_path)
                                      (uint32_t)size_bytes[2] << 16 | (uint32_t)size_bytes[3] << 24);
 
     if (real_size() < header.expected_size)
-        refuse_size("ファイルのサイズが元々のファイルより小さいです。解凍できません。");
+        refuse_size(smaller_file_text);
     if (real_size() > header.expected_size)
-        refuse_size("ファイルのサイズが元々のファイルより大きいです。"
-                    "このファイルはウイルスに感染している可能性があります。解凍できません。");
+        refuse_size(larger_file_text);
 
     read_header_string(header.message_text, message_text_limit);
     host_set_message_text(header.message_text);

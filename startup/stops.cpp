@@ -2,6 +2,7 @@
 #include "archive/input_stream.h"
 #include "extract/run_extraction.h"
 #include "startup/host.h"
+#include "startup/user_texts.h"
 
 namespace qm::startup {
 
@@ -17,17 +18,17 @@ using namespace extract;
 
 void report_read_failure(void)
 {
-    stop_with_error("ファイルの読み込みに失敗しました。");
+    stop_with_error(read_failure_text);
 }
 
 void report_write_failure(void)
 {
-    stop_with_error("ファイルの書き込みに失敗しました。");
+    stop_with_error(write_failure_text);
 }
 
 void report_damaged_archive(void)
 {
-    stop_with_error("ファイルが壊れています。");
+    stop_with_error(damaged_archive_text);
 }
 
 void read_or_stop(void)

@@ -9,6 +9,7 @@
 #include "extract/run_extraction.h"
 #include "fileio/file_record.h"
 #include "startup/host.h"
+#include "startup/user_texts.h"
 #include "startup/windows_win32.h"
 #include "ui/folder_listing.h"
 #include "ui/layout_units.h"
@@ -82,15 +83,15 @@ static LRESULT build_main_window(HWND window)
     MoveWindow(window, placement.rcNormalPosition.left, placement.rcNormalPosition.top, 70 * unit_x,
                20 * unit_y, TRUE);
 
-    make_label(dc, "メッセージ", 1, window, message_label_id);
-    password_label = make_label(dc, "パスワード", 16 * unit_y, window, password_label_id);
-    make_label(dc, "解凍するフォルダ", 13 * unit_y, window, folder_label_id);
+    make_label(dc, message_label_text, 1, window, message_label_id);
+    password_label = make_label(dc, password_label_text, 16 * unit_y, window, password_label_id);
+    make_label(dc, folder_label_text, 13 * unit_y, window, folder_label_id);
     /* Both buttons have the one size measured from the browse text. */
-    SIZE browse = extent_of(dc, "参照...");
+    SIZE browse = extent_of(dc, browse_button_text);
     int button_width = browse.cx + unit_x, button_height = 3 * browse.cy / 2;
-    extract_button = make_window("button", "解凍", plain_style, 60 * unit_x, 17 * unit_y - unit_y / 4,
+    extract_button = make_window("button", extract_button_text, plain_style, 60 * unit_x, 17 * unit_y - unit_y / 4,
                                  button_width, button_height, window, extract_button_id, NULL);
-    browse_button = make_window("button", "参照...", plain_style, 60 * unit_x, 14 * unit_y - unit_y / 4,
+    browse_button = make_window("button", browse_button_text, plain_style, 60 * unit_x, 14 * unit_y - unit_y / 4,
                                 button_width, button_height, window, browse_button_id, NULL);
     ReleaseDC(window, dc);
 
@@ -126,30 +127,29 @@ static int password_passes(void)
  * folder that can be made: it is not cut to a shorter, different one. */
 static int destination_ready(void)
 {
-    static const char cannot_create[] = "フォルダが作れません";
     int length = GetWindowTextLengthA(folder_field);
     if (length >= (int)sizeof destination_folder) {
-        ask(cannot_create, box_style::exclamation_ok);
+        ask(cannot_create_text, box_style::exclamation_ok);
         return 0;
     }
     GetWindowTextA(folder_field, destination_folder, sizeof destination_folder);
     if (add_trailing_backslash(destination_folder, sizeof destination_folder) != 0) {
-        ask(cannot_create, box_style::exclamation_ok);
+        ask(cannot_create_text, box_style::exclamation_ok);
         return 0;
     }
     switch (folder_state(destination_folder)) {
     case folder_kind::state_folder:
         return 1;
     case folder_kind::state_missing:
-        if (ask("指定されたフォルダはありません。このフォルダを作りますか？", box_style::question_yes_no) !=
+        if (ask(create_question_text, box_style::question_yes_no) !=
             box_answer::yes)
             return 0;
         if (create_folder_path(destination_folder)[0] == '\0')
             return 1;
-        ask(cannot_create, box_style::exclamation_ok);
+        ask(cannot_create_text, box_style::exclamation_ok);
         return 0;
     default:
-        ask(cannot_create, box_style::exclamation_ok);
+        ask(cannot_create_text, box_style::exclamation_ok);
         return 0;
     }
 }
@@ -157,8 +157,7 @@ static int destination_ready(void)
 /* run_after, relative to the destination, through the shell's default action. */
 static void start_run_after(void)
 {
-    static const char failed[] = "が実行できませんでした。";
-    static char text[path_limit + sizeof failed];
+    static char text[path_limit + sizeof run_after_failure_text];
     change_folder(destination_folder);
     take_status();
     HINSTANCE started = ShellExecuteA(NULL, NULL, archive_header.run_after, NULL, NULL, SW_SHOWNORMAL);
@@ -166,14 +165,14 @@ static void start_run_after(void)
         return;
     size_t length = strlen(archive_header.run_after);
     memcpy(text, archive_header.run_after, length);
-    memcpy(text + length, failed, sizeof failed);
+    memcpy(text + length, run_after_failure_text, sizeof run_after_failure_text);
     ask(text, box_style::error_ok);
 }
 
 static void extract(void)
 {
     if (archive_header.password_flag && !password_passes()) {
-        ask("パスワードが違います。", box_style::exclamation_ok);
+        ask(wrong_password_text, box_style::exclamation_ok);
         SetFocus(password_field);
         return;
     }
@@ -187,9 +186,9 @@ static void extract(void)
     ShowWindow(progress_window, SW_HIDE);
 
     if (extraction.cancel_flag) {
-        ask("ファイルの解凍を中断しました。", box_style::information_ok);
+        ask(interrupted_text, box_style::information_ok);
     } else {
-        ask("ファイルの解凍が終わりました。", box_style::information_ok);
+        ask(finished_text, box_style::information_ok);
         if (archive_header.run_after[0] != '\0')
             start_run_after();
     }

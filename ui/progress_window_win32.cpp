@@ -2,6 +2,7 @@
  * and Cancel, whose only effect is to raise cancel_flag. The run lets the click through
  * at the decoder's pumps and at its own message boxes. */
 #include "extract/run_extraction.h"
+#include "startup/user_texts.h"
 #include "startup/windows_win32.h"
 #include "ui/layout_units.h"
 
@@ -21,13 +22,12 @@ static int on_create(HWND window, WPARAM wparam, LPARAM lparam, LRESULT *result)
 {
     (void)wparam;
     (void)lparam;
-    static const char cancel_text[] = "キャンセル";
     HDC dc = GetDC(window);
     progress_label = make_window("static", NULL, WS_CHILD | WS_VISIBLE | SS_LEFT, 2, unit_y, 70 * unit_x,
                                  unit_y, window, progress_label_id, NULL);
     SIZE extent;
-    GetTextExtentPoint32A(dc, cancel_text, sizeof cancel_text - 1, &extent);
-    cancel_button = make_window("button", cancel_text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 30 * unit_x,
+    GetTextExtentPoint32A(dc, cancel_button_text, sizeof cancel_button_text - 1, &extent);
+    cancel_button = make_window("button", cancel_button_text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 30 * unit_x,
                                 3 * unit_y, extent.cx + unit_x, 3 * extent.cy / 2, window, cancel_button_id, NULL);
     ReleaseDC(window, dc);
     *result = 0;

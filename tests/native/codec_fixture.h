@@ -12,6 +12,7 @@
 #include "archive/password.h"
 #include "extract/output_writer.h"
 #include "extract/run_extraction.h"
+#include "startup/user_texts.h"
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
 #include "writer/block_writer.h"
@@ -21,6 +22,7 @@ using namespace qm::fileio;
 using namespace qm::archive;
 using namespace qm::extract;
 using namespace qm::writer;
+using namespace qm::startup;
 
 inline void append_to(void *context, const uint8_t *data, size_t count)
 {
@@ -121,8 +123,5 @@ struct known_ternary {
 inline constexpr known_ternary known_ternaries[] = {
     {0, "11"},     {1, "0011"},     {2, "1011"},     {3, "0111"},    {4, "000011"},
     {5, "001011"}, {6, "000111"},   {12, "010111"},  {13, "00000011"}};
-
-inline const char damaged_text[] = "ファイルが壊れています。";
-inline const char read_failure_text[] = "ファイルの読み込みに失敗しました。";
 
 #endif

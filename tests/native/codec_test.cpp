@@ -219,7 +219,7 @@ TEST(codec, copies_that_cannot_come_from_a_sound_archive_are_damage)
         reader_run r(frame(b.out));
         EXPECT_EQ(r.decode(1000), 1);
         ASSERT_EQ(host_record.boxes, 1);
-        EXPECT_EQ(r.box_text(), damaged_text);
+        EXPECT_EQ(r.box_text(), damaged_archive_text);
         EXPECT_FALSE(r.dir.exists("out.bin")); // the half-written file is erased
     }
 }
@@ -321,7 +321,7 @@ TEST(codec, noise_in_sound_blocks_never_reads_outside_the_history)
             continue;
         EXPECT_EQ(code, 1);
         ASSERT_EQ(host_record.boxes, 1);
-        EXPECT_TRUE(r.box_text() == damaged_text || r.box_text() == read_failure_text) << r.box_text();
+        EXPECT_TRUE(r.box_text() == damaged_archive_text || r.box_text() == read_failure_text) << r.box_text();
     }
 }
 

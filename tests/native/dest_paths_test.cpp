@@ -8,6 +8,7 @@
 #include "archive/input_stream.h"
 #include "extract/dest_paths.h"
 #include "startup/host.h"
+#include "startup/user_texts.h"
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
 
@@ -158,7 +159,7 @@ TEST_F(dest_paths_test, folder_failure_stop_names_the_folder_and_ends_with_code_
     ASSERT_EQ(take_status(), 0u);
     EXPECT_EQ(run_until_stop([] { folder_failure_stop("C:\\表\\x"); }), 0);
     ASSERT_EQ(host_record.boxes, 1);
-    EXPECT_STREQ(host_record.box[0].text, "フォルダが作れませんでした:C:\\表\\x");
+    EXPECT_EQ(std::string(host_record.box[0].text), folder_failure_text + std::string("C:\\表\\x"));
     EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
     EXPECT_EQ(host_record.box[0].style, 0x10u);
     EXPECT_EQ(stream.archive_file.state, file_state::closed);

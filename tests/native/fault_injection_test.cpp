@@ -18,6 +18,7 @@
 #include "fileio/platform_faults.h"
 #include "startup/host.h"
 #include "startup/self_check.h"
+#include "startup/user_texts.h"
 #include "tests/native/archive_maker.h"
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
@@ -31,9 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char read_failure[] = "ファイルの読み込みに失敗しました。";
-const char write_failure[] = "ファイルの書き込みに失敗しました。";
-const char folder_failure[] = "フォルダが作れませんでした:";
 
 struct source_entry {
     std::string name; // code page 932, backslashes; a folder's ends in "\."
@@ -136,16 +134,16 @@ expected_stop stop_for(const traced &t)
 {
     switch (t.kind) {
     case operation_make_folder:
-        return {0, folder_failure + t.name};
+        return {0, folder_failure_text + t.name};
     case operation_probe:
         // A failed probe finds nothing: where something was, the folder is made anew,
         // which fails; where nothing was, nothing changes.
-        return t.existed ? expected_stop{0, folder_failure + t.name} : expected_stop{-1, ""};
+        return t.existed ? expected_stop{0, folder_failure_text + t.name} : expected_stop{-1, ""};
     default:
         if (t.on_archive)
-            return {1, read_failure};
+            return {1, read_failure_text};
         if (t.on_output)
-            return {1, write_failure};
+            return {1, write_failure_text};
         return {99, "an operation on neither file"};
     }
 }

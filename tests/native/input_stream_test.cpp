@@ -92,7 +92,7 @@ TEST(input_stream, the_second_block_is_read_at_the_4097th_byte)
         for (;;)
             got.push_back(read_byte());
     }), 1);
-    EXPECT_EQ(r.box_text(), damaged_text);
+    EXPECT_EQ(r.box_text(), damaged_archive_text);
     EXPECT_TRUE(got == bytes(sequence.begin(), sequence.begin() + block_payload));
 }
 
@@ -146,7 +146,7 @@ TEST(input_stream, one_flipped_bit_anywhere_in_a_block_stops_before_its_bytes_ar
                     got++;
                 }
             }), 1);
-            EXPECT_EQ(r.box_text(), damaged_text);
+            EXPECT_EQ(r.box_text(), damaged_archive_text);
             EXPECT_EQ(got, at < block_size ? 0u : (size_t)block_payload);
         }
     }
@@ -186,7 +186,7 @@ TEST(input_stream, a_wrong_key_is_caught_by_the_first_block_check)
     reader_run r(frame_by_hand(counting(100), "right"));
     r.accept_password("wrong");
     EXPECT_EQ(r.run([] { read_byte(); }), 1);
-    EXPECT_EQ(r.box_text(), damaged_text);
+    EXPECT_EQ(r.box_text(), damaged_archive_text);
 }
 
 TEST(password, the_check_word_tests_the_typed_bytes)
@@ -227,7 +227,7 @@ TEST(password, an_accepted_empty_text_keys_nothing)
         archive_header.password_check = 0;
         EXPECT_TRUE(check_password("", 0));
         EXPECT_EQ(r.run([] { read_byte(); }), 1);
-        EXPECT_EQ(r.box_text(), damaged_text);
+        EXPECT_EQ(r.box_text(), damaged_archive_text);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "extract/run_extraction.h"
 #include "startup/host.h"
 #include "startup/self_check.h"
+#include "startup/user_texts.h"
 #include "tests/native/archive_fixture.h"
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
@@ -21,8 +22,6 @@ using namespace qm::extract;
 
 namespace {
 
-const char damaged[] = "ファイルが壊れています。";
-const char write_failure[] = "ファイルの書き込みに失敗しました。";
 
 bytes text(const std::string &s)
 {
@@ -123,7 +122,7 @@ TEST_F(run_extraction_test, names_folders_sizes_and_times)
     EXPECT_TRUE(exists("last"));
     // Two lines per file entry; the folder entries after the last file left it alone.
     EXPECT_EQ(host_record.progress_updates, 10);
-    EXPECT_EQ(std::string(host_record.progress_text), "解凍中:" + destination + "表\\f");
+    EXPECT_EQ(std::string(host_record.progress_text), extracting_text + destination + "表\\f");
     EXPECT_EQ(stream.archive_file.state, file_state::closed);
 }
 
@@ -136,7 +135,7 @@ TEST_F(run_extraction_test, no_at_the_question_skips_the_entry_but_decodes_it)
     script_answer(box_answer::no);
     EXPECT_EQ(run(e), -1);
     ASSERT_EQ(host_record.boxes, 1);
-    EXPECT_EQ(std::string(host_record.box[0].text), destination + "oldはすでに存在します。上書きしますか？");
+    EXPECT_EQ(std::string(host_record.box[0].text), destination + "old" + overwrite_question_text);
     EXPECT_EQ(host_record.box[0].style, 0x23u);
     EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
     EXPECT_EQ(got("old"), text("keep"));
@@ -161,7 +160,7 @@ TEST_F(run_extraction_test, cancel_at_the_third_question_leaves_two_files)
     EXPECT_EQ(got("two"), text("new two"));
     EXPECT_EQ(got("three"), text("old"));
     EXPECT_EQ(got("four"), text("old"));
-    EXPECT_EQ(std::string(host_record.progress_text), "処理中:" + destination + "three");
+    EXPECT_EQ(std::string(host_record.progress_text), processing_text + destination + "three");
     EXPECT_EQ(stream.archive_file.state, file_state::closed);
 }
 
@@ -211,7 +210,7 @@ TEST_F(run_extraction_test, a_folder_in_the_way_of_a_file_is_asked_about_then_fa
     EXPECT_EQ(run(e), 1);
     ASSERT_EQ(host_record.boxes, 2);
     EXPECT_EQ(host_record.box[0].style, 0x23u);
-    EXPECT_STREQ(host_record.box[1].text, write_failure);
+    EXPECT_STREQ(host_record.box[1].text, write_failure_text);
 }
 
 TEST_F(run_extraction_test, a_file_in_the_way_of_a_folder_stops_with_code_0)
@@ -228,7 +227,7 @@ TEST_F(run_extraction_test, a_file_in_the_way_of_a_folder_stops_with_code_0)
             e.file(name, text("y"));
         EXPECT_EQ(run(e), 0) << name;
         ASSERT_EQ(host_record.boxes, 1);
-        EXPECT_EQ(std::string(host_record.box[0].text), "フォルダが作れませんでした:" + destination + "a");
+        EXPECT_EQ(std::string(host_record.box[0].text), folder_failure_text + destination + "a");
         EXPECT_EQ(host_record.box[0].style, 0x10u);
         EXPECT_EQ(got("before"), text("kept"));
         EXPECT_EQ(got("a"), text("file"));
@@ -250,7 +249,7 @@ TEST_F(run_extraction_test, names_that_leave_the_destination_are_damage)
         e.file("after", text("never"));
         EXPECT_EQ(run(e), 1) << name;
         ASSERT_EQ(host_record.boxes, 1) << name;
-        EXPECT_STREQ(host_record.box[0].text, damaged) << name;
+        EXPECT_STREQ(host_record.box[0].text, damaged_archive_text) << name;
         EXPECT_EQ(host_record.progress_updates, 0) << name;
         EXPECT_FALSE(exists("after"));
         EXPECT_FALSE(dir.exists("x"));
@@ -264,7 +263,7 @@ TEST_F(run_extraction_test, names_that_leave_the_destination_are_damage)
     e.fields(1, 0);
     e.raw(literal_data({'z'}));
     EXPECT_EQ(run(e), 1);
-    EXPECT_STREQ(host_record.box[0].text, damaged);
+    EXPECT_STREQ(host_record.box[0].text, damaged_archive_text);
     EXPECT_EQ(got("..a"), text("fine"));
     EXPECT_FALSE(dir.exists("x"));
 }
@@ -280,7 +279,7 @@ TEST_F(run_extraction_test, a_full_path_beyond_259_bytes_is_a_write_failure)
     e.file(longer, text("260 bytes"));
     EXPECT_EQ(run(e), 1);
     ASSERT_EQ(host_record.boxes, 1);
-    EXPECT_STREQ(host_record.box[0].text, write_failure);
+    EXPECT_STREQ(host_record.box[0].text, write_failure_text);
     EXPECT_EQ(got(folder + "/" + fits.substr(101)), text("259 bytes"));
     EXPECT_FALSE(exists(folder + "/" + longer.substr(101)));
 }
@@ -291,7 +290,7 @@ TEST_F(run_extraction_test, an_archive_cut_inside_an_entry_is_a_read_failure)
     e.name("cut");
     e.raw({1, 2, 3});
     EXPECT_EQ(run(e), 1);
-    EXPECT_STREQ(host_record.box[0].text, "ファイルの読み込みに失敗しました。");
+    EXPECT_STREQ(host_record.box[0].text, read_failure_text);
     EXPECT_FALSE(exists("cut"));
 }
 

@@ -7,6 +7,7 @@
 #include "fileio/platform_faults.h"
 #include "startup/host.h"
 #include "startup/self_check.h"
+#include "startup/user_texts.h"
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
 
@@ -16,7 +17,6 @@ using namespace qm::archive;
 
 namespace {
 
-const char read_failure[] = "ファイルの読み込みに失敗しました。";
 
 // The header of an archive whose recorded size is the whole file's.
 bytes header(const std::string &message, const std::string &run_after, uint8_t flag, uint16_t word,
@@ -69,7 +69,7 @@ TEST_F(self_check_test, a_file_too_short_for_the_recorded_size_is_a_read_failure
         reset_process();
         EXPECT_EQ(check(bytes(archive_offset + extra, 0)), 1) << extra;
         ASSERT_EQ(host_record.boxes, 1);
-        EXPECT_STREQ(host_record.box[0].text, read_failure);
+        EXPECT_STREQ(host_record.box[0].text, read_failure_text);
         EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
         EXPECT_EQ(host_record.box[0].style, 0x10u);
     }
@@ -81,8 +81,8 @@ TEST_F(self_check_test, a_size_other_than_the_recorded_one_is_refused_without_ow
         int32_t adjust;
         const char *text;
     } cases[] = {
-        {+1, "ファイルのサイズが元々のファイルより小さいです。解凍できません。"},
-        {-1, "ファイルのサイズが元々のファイルより大きいです。このファイルはウイルスに感染している可能性があります。解凍できません。"},
+        {+1, smaller_file_text},
+        {-1, larger_file_text},
     };
     for (auto &c : cases) {
         reset_process();
@@ -99,9 +99,9 @@ TEST_F(self_check_test, a_size_other_than_the_recorded_one_is_refused_without_ow
 
 TEST_F(self_check_test, the_texts_are_stored_as_code_page_932)
 {
-    // 小 is 8F AC in code page 932; the first bytes of the smaller-file message.
-    const char *text = "ファイル";
-    EXPECT_EQ(std::memcmp(text, "\x83\x74\x83\x40\x83\x43\x83\x8B", 9), 0);
+    // ファイル is 83 74 83 40 83 43 83 8B in code page 932; 小 is 8F AC.
+    EXPECT_EQ(std::memcmp(smaller_file_text, "\x83\x74\x83\x40\x83\x43\x83\x8B", 8), 0);
+    EXPECT_EQ(std::memcmp(smaller_file_text + 36, "\x8F\xAC", 2), 0);
 }
 
 TEST_F(self_check_test, header_without_password_hides_the_password_row)
@@ -141,7 +141,7 @@ TEST_F(self_check_test, a_header_string_without_its_end_is_a_read_failure)
         h[i] = (uint8_t)(size >> (8 * i));
     EXPECT_EQ(check(stub_with(h)), 1);
     ASSERT_EQ(host_record.boxes, 1);
-    EXPECT_STREQ(host_record.box[0].text, read_failure);
+    EXPECT_STREQ(host_record.box[0].text, read_failure_text);
 }
 
 TEST_F(self_check_test, password_fields_cut_short_are_a_read_failure)
@@ -152,20 +152,20 @@ TEST_F(self_check_test, password_fields_cut_short_are_a_read_failure)
     for (int i = 0; i < 4; i++)
         h[i] = (uint8_t)(size >> (8 * i));
     EXPECT_EQ(check(stub_with(h)), 1);
-    EXPECT_STREQ(host_record.box[0].text, read_failure);
+    EXPECT_STREQ(host_record.box[0].text, read_failure_text);
 }
 
 TEST_F(self_check_test, a_program_name_longer_than_its_buffer_is_damage)
 {
     EXPECT_EQ(check(stub_with(header("", std::string(path_limit + 1, 'x'), 0, 0))), 1);
-    EXPECT_STREQ(host_record.box[0].text, "ファイルが壊れています。");
+    EXPECT_STREQ(host_record.box[0].text, damaged_archive_text);
 }
 
 TEST_F(self_check_test, a_missing_own_file_is_a_read_failure)
 {
     std::string path = dir.at("absent.exe");
     EXPECT_EQ(run_until_stop([&] { self_check(path.c_str()); }), 1);
-    EXPECT_STREQ(host_record.box[0].text, read_failure);
+    EXPECT_STREQ(host_record.box[0].text, read_failure_text);
     EXPECT_EQ(host_record.bitmaps_released, 1);
 }
 
@@ -188,7 +188,7 @@ TEST_F(self_check_test, a_failed_size_query_is_a_read_failure)
         platform_faults.fail_at = at;
         EXPECT_EQ(check(file), 1) << at;
         ASSERT_EQ(host_record.boxes, 1);
-        EXPECT_STREQ(host_record.box[0].text, read_failure);
+        EXPECT_STREQ(host_record.box[0].text, read_failure_text);
         EXPECT_FALSE(host_record.message_text_set);
     }
 }
