@@ -20,11 +20,11 @@ static uint8_t read_header_byte(void)
     return byte;
 }
 
-void read_header_string(char *text, uint32_t limit)
+void read_header_string(std::span<char> text)
 {
-    uint32_t length = 0;
+    size_t length = 0;
     for (uint8_t byte = read_header_byte(); byte != 0; byte = read_header_byte()) {
-        if (length == limit)
+        if (length == text.size() - 1)
             report_damaged_archive();
         text[length++] = (char)byte;
     }

@@ -4,6 +4,7 @@
 #define QM_HEADER_H
 
 #include <stdint.h>
+#include <span>
 #include "archive/format.h"
 
 namespace qm::archive {
@@ -20,9 +21,9 @@ struct header_values {
 };
 extern header_values archive_header;
 
-/* Reads a NUL-terminated string into text (limit bytes at most, then its NUL). A string
- * that runs to the end of the file is a read failure; one longer than limit is damage. */
-void read_header_string(char *text, uint32_t limit);
+/* Reads a NUL-terminated string into text, its NUL included. A string that runs to the
+ * end of the file is a read failure; one that does not fit is damage. */
+void read_header_string(std::span<char> text);
 
 /* Reads the flag byte and, when it is not 0, the check word freed of the flag mask. */
 void read_password_fields(void);

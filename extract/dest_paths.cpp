@@ -21,18 +21,18 @@ static int is_single(const char *p, char c)
     return *p == c && platform_char_next(p) == p + 1;
 }
 
-int add_trailing_backslash(char *text, uint32_t capacity)
+int add_trailing_backslash(std::span<char> text)
 {
     const char *last = 0;
-    const char *p = text;
+    const char *p = text.data();
     while (*p != '\0') {
         last = p;
         p = platform_char_next(p);
     }
     if (last != 0 && is_single(last, separator))
         return 0;
-    uint32_t length = (uint32_t)(p - text);
-    if (length + 2 > capacity)
+    size_t length = (size_t)(p - text.data());
+    if (length + 2 > text.size())
         return 1;
     text[length] = separator;
     text[length + 1] = '\0';

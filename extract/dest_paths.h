@@ -6,6 +6,7 @@
 #define QM_DEST_PATHS_H
 
 #include <stdint.h>
+#include <span>
 #include "archive/format.h"
 
 namespace qm::extract {
@@ -17,9 +18,9 @@ enum class folder_kind : uint8_t {
 };
 
 /* Appends a backslash to the text in place unless its last character is one; an empty
- * text becomes a single backslash. capacity is the size of the text's buffer. Returns 0
+ * text becomes a single backslash. text is the whole buffer the text lies in. Returns 0
  * when the text ends in a backslash afterwards, 1 when there was no room for it. */
-int add_trailing_backslash(char *text, uint32_t capacity);
+int add_trailing_backslash(std::span<char> text);
 
 /* Classifies a folder text ending in a backslash; a drive root ("C:\") without probing. */
 folder_kind folder_state(const char *text);

@@ -54,9 +54,9 @@ enum check_result self_check(const char *own_path)
     if (real_size() > header.expected_size)
         refuse_size(larger_file_text);
 
-    read_header_string(header.message_text, message_text_limit);
+    read_header_string(header.message_text);
     host_set_message_text(header.message_text);
-    read_header_string(header.run_after, path_limit);
+    read_header_string(header.run_after);
     read_password_fields();
     if (!header.password_flag)
         host_hide_password_row();

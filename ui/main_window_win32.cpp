@@ -64,7 +64,7 @@ static void start_in_current_directory(void)
         GetCurrentDirectoryA(sizeof browse_folder, browse_folder) >= sizeof browse_folder)
         browse_folder[0] = '\0';
     SetWindowTextA(folder_field, browse_folder);
-    add_trailing_backslash(browse_folder, sizeof browse_folder);
+    add_trailing_backslash(browse_folder);
 }
 
 static LRESULT build_main_window(HWND window)
@@ -133,7 +133,7 @@ static int destination_ready(void)
         return 0;
     }
     GetWindowTextA(folder_field, destination_folder, sizeof destination_folder);
-    if (add_trailing_backslash(destination_folder, sizeof destination_folder) != 0) {
+    if (add_trailing_backslash(destination_folder) != 0) {
         ask(cannot_create_text, box_style::exclamation_ok);
         return 0;
     }

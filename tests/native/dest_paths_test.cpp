@@ -67,12 +67,12 @@ TEST_F(dest_paths_test, add_trailing_backslash_looks_at_the_last_character)
     for (auto &c : cases) {
         char text[16] = {};
         strcpy(text, c.text);
-        EXPECT_EQ(add_trailing_backslash(text, sizeof text), 0) << c.text;
+        EXPECT_EQ(add_trailing_backslash(text), 0) << c.text;
         EXPECT_STREQ(text, c.result) << c.text;
     }
     EXPECT_EQ(std::string("表"), "\x95\x5C");
     char full[4] = "abc";
-    EXPECT_EQ(add_trailing_backslash(full, sizeof full), 1);
+    EXPECT_EQ(add_trailing_backslash(full), 1);
     EXPECT_STREQ(full, "abc");
 }
 

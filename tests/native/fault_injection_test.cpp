@@ -114,7 +114,7 @@ void observe(platform_operation kind, platform_handle handle, const char *name)
         t.on_output = !t.on_archive && (kind == operation_create || kind == operation_delete);
         char native[4096];
         struct stat st;
-        t.existed = native_name(name, native, sizeof native) == 0 && lstat(native, &st) == 0;
+        t.existed = native_name(name, native) == 0 && lstat(native, &st) == 0;
     } else {
         // A close marks the record closed before the platform sees it; the handle stays.
         const file_record &archive_file = stream.archive_file, &output_file = extraction.output_file;
@@ -176,7 +176,7 @@ int open_descriptors()
 std::string utf8_path(const std::string &cp932)
 {
     char native[4096];
-    native_name(cp932.c_str(), native, sizeof native);
+    native_name(cp932.c_str(), native);
     return native;
 }
 

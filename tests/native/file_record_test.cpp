@@ -182,9 +182,9 @@ TEST(native_name_test, maps_code_page_932_with_backslashes_to_utf8_with_slashes)
 {
     char out[64];
     // 表 is 95 5C: its trail byte is not a separator.
-    ASSERT_EQ(native_name("a\\\x95\x5C\\b", out, sizeof out), 0);
+    ASSERT_EQ(native_name("a\\\x95\x5C\\b", out), 0);
     EXPECT_STREQ(out, "a/\xE8\xA1\xA8/b");
-    EXPECT_NE(native_name("\x81", out, sizeof out), 0); // a lone lead byte has no UTF-8 form
+    EXPECT_NE(native_name("\x81", out), 0); // a lone lead byte has no UTF-8 form
 }
 
 TEST(char_next_test, steps_over_double_byte_characters)
