@@ -88,7 +88,7 @@ static void extract_file_entry(void)
     show_progress(run.skip_output ? skipping_text : extracting_text);
 
     uint32_t n = folder_part(run.full_path);
-    memcpy(folder, extraction.full_path, n);
+    memcpy(folder, run.full_path, n);
     folder[n] = '\0';
     make_folders(folder);
 
