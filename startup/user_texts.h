@@ -2,18 +2,20 @@
 // native tests and the Wine tests. Written in UTF-8 and stored as code page 932 bytes
 // (-fexec-charset=CP932). The Wine tests read this file too (user_text in
 // tests/wine/lib.sh): keep each text in the form
-//     alignas(1) constexpr char NAME[] = "TEXT";
+//     alignas(1) [inline] constexpr char NAME[] = "TEXT";
 // with no escapes in TEXT; a long text may go on in further "..." lines up to the ";".
-// Each is packed as a string literal is, in the files that use it: without alignas(1)
-// the compiler would align every text of 32 bytes or more to 32 bytes, and an inline
-// variable would take a section of its own, which the stub cannot afford.
+// Each is packed as a string literal is, in each file that uses it: without alignas(1)
+// the compiler would align every text of 32 bytes or more to 32 bytes. An inline text is
+// one copy for all the files, in a section of its own (aligned to 4 or 16 bytes): worth
+// it only for a text that several files use.
 #ifndef QM_USER_TEXTS_H
 #define QM_USER_TEXTS_H
 
 namespace qm::startup {
 
-// The caption of every window and message box but the two below.
-alignas(1) constexpr char title_text[] = "Quillmere Ver 1.30 (C) the Quillmere developers";
+// The caption of every window and message box but the two below; inline, so that the
+// three files that use it share one copy.
+alignas(1) inline constexpr char title_text[] = "Quillmere Ver 1.30 (C) the Quillmere developers";
 alignas(1) constexpr char progress_title_text[] = "ファイルの解凍中";
 alignas(1) constexpr char browser_title_text[] = "フォルダの参照";
 
