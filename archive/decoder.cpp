@@ -15,8 +15,6 @@ namespace qm::archive {
 
 using namespace startup;
 
-uint8_t cancel_flag;
-
 static symbol_model model;
 
 /* The steps of the decoding loop are kept inline so that its bit reader stays in
@@ -226,8 +224,8 @@ typedef struct output_cursor {
 
 static void look_at_output(output_cursor *o, int32_t size)
 {
-    int32_t left = size - window_base;
-    o->at = (uint32_t)(write_position - window_base);
+    int32_t left = size - output_window.window_base;
+    o->at = (uint32_t)(output_window.write_position - output_window.window_base);
     o->stop = left > 0 ? (uint32_t)left : 0;
     o->limit = o->stop < output_window_size ? o->stop : output_window_size;
 }
@@ -245,18 +243,18 @@ step void decode_copy(bit_reader *r, output_cursor *o, int32_t size)
     distance += (v % distance_steps) * distance_step;
     /* A copy reaching before the entry's first byte, or running the produced count past
      * the 32-bit limit, cannot come from a sound archive. */
-    uint32_t produced = (uint32_t)window_base + o->at;
+    uint32_t produced = (uint32_t)output_window.window_base + o->at;
     uint64_t full = (uint64_t)length + (uint64_t)(v / distance_steps) * length_step;
     if (distance > produced || full > size_limit - produced)
         report_damaged_archive();
-    write_position = (int32_t)produced;
+    output_window.write_position = (int32_t)produced;
     put_copy(distance, (uint32_t)full);
     look_at_output(o, size);
 }
 
-/* Between two rebuilds the loop runs without looking at the schedule or at cancel_flag,
- * which only the message let through at a rebuild can set; after a rebuild that set it,
- * one more symbol is decoded, as a check between symbols would allow. */
+/* Between two rebuilds the loop runs without looking at the schedule or at the run's
+ * cancel_flag, which only the message let through at a rebuild can set; after a rebuild
+ * that set it, one more symbol is decoded, as a check between symbols would allow. */
 void decode_entry(int32_t size)
 {
     reset_output();
@@ -273,21 +271,22 @@ void decode_entry(int32_t size)
             if (rarely(o.at >= o.limit)) {
                 if (o.at >= o.stop)
                     break;
-                write_position = window_base + (int32_t)o.at; /* the window is full */
+                /* The window is full. */
+                output_window.write_position = output_window.window_base + (int32_t)o.at;
                 move_window();
                 look_at_output(&o, size);
             }
             uint32_t symbol = decode_symbol(&r);
             model_count_symbol(&model, symbol);
             if (symbol < match_symbol) {
-                output_window[o.at++] = (uint8_t)symbol;
+                output_window.bytes[o.at++] = (uint8_t)symbol;
             } else {
                 decode_copy(&r, &o, size);
             }
         } while (--left != 0);
         model_count_symbols(&model, run - left);
     }
-    write_position = window_base + (int32_t)o.at;
+    output_window.write_position = output_window.window_base + (int32_t)o.at;
     in = r;
     finish_entry_bits();
 }

@@ -6,8 +6,10 @@
 
 namespace qm::archive {
 
-/* Set by Cancel; read between symbols. */
-extern uint8_t cancel_flag;
+/* The run's cancel_flag, read between symbols: the run above holds it in its record and
+ * binds this to it (extract/run_extraction.cpp), so that the decoder reads the byte
+ * itself, as fast as a flag of its own. */
+extern const uint8_t &cancel_flag;
 
 /* Decodes an entry of this many bytes into the output writer; stops early between two
  * symbols when cancel_flag is set. The archive stream is left at the byte after the one

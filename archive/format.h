@@ -22,6 +22,9 @@ inline constexpr uint32_t path_limit = 259;
 // Bytes of message_text, its NUL not counted.
 inline constexpr uint32_t message_text_limit = 65535;
 
+// Bytes of a password: the writer refuses a longer one, the reader never accepts one.
+inline constexpr uint32_t password_limit = 255;
+
 // Sizes, and the bytes an entry decodes to, are signed 32-bit numbers.
 inline constexpr uint32_t size_limit = 0x7FFFFFFF;
 

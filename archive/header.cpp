@@ -1,15 +1,12 @@
 #include "archive/header.h"
-#include "archive/archive_file.h"
+#include "archive/input_stream.h"
 #include "startup/stops.h"
 
 namespace qm::archive {
 
 using namespace startup;
 
-char message_text[message_text_limit + 1];
-char run_after[path_limit + 1];
-uint8_t password_flag;
-uint16_t password_check;
+constinit header_values archive_header{};
 
 /* A failed read would leave the old byte in place, so a short read stops at once rather
  * than going on with stale bytes. */
@@ -17,17 +14,17 @@ static uint8_t read_header_byte(void)
 {
     uint8_t byte = 0;
     uint32_t got = 0;
-    read_block(&archive_file, &byte, 1, &got);
+    read_block(&stream.archive_file, &byte, 1, &got);
     if (got != 1)
         report_read_failure();
     return byte;
 }
 
-void read_header_string(char *text, uint32_t limit)
+void read_header_string(std::span<char> text)
 {
-    uint32_t length = 0;
+    size_t length = 0;
     for (uint8_t byte = read_header_byte(); byte != 0; byte = read_header_byte()) {
-        if (length == limit)
+        if (length == text.size() - 1)
             report_damaged_archive();
         text[length++] = (char)byte;
     }
@@ -38,13 +35,13 @@ void read_password_fields(void)
 {
     uint8_t flag = read_header_byte();
     if (flag == 0) {
-        password_flag = 0;
+        archive_header.password_flag = 0;
         return;
     }
-    password_flag = 1;
+    archive_header.password_flag = 1;
     uint16_t stored = read_header_byte();
     stored |= (uint16_t)(read_header_byte() << 8);
-    password_check = stored ^ (uint16_t)(flag * 257u);
+    archive_header.password_check = stored ^ (uint16_t)(flag * 257u);
 }
 
 } // namespace qm::archive

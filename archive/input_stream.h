@@ -5,11 +5,24 @@
 
 #include <stdint.h>
 #include "archive/format.h"
+#include "archive/key_stream.h"
+#include "fileio/file_record.h"
 
 namespace qm::archive {
 
-/* Set when the last payload byte of the file has been handed out. */
-extern uint8_t end_of_archive;
+/* The stream, one for the process: the file it reads, the key it removes, the block in
+ * hand and how far it has been handed out. */
+struct archive_stream {
+    /* The program's own file, carrying the archive at archive_offset: opened read-only by
+     * the self-check, which reads the header from it before the stream reads blocks. */
+    fileio::file_record archive_file;
+    key_stream archive_key;     /* over accepted_password once one is accepted; length 0 until then */
+    uint8_t block[block_size];  /* payload freed of the key, then its two check bytes */
+    int32_t block_length;       /* payload bytes in block */
+    uint32_t consumed;          /* payload bytes handed out; modulo block_payload the next index */
+    uint8_t end_of_archive;     /* set when the last payload byte of the file has been handed out */
+};
+extern archive_stream stream;
 
 /* Starts the stream afresh: nothing consumed yet, the key stream at its first byte, the
  * next read fetches a block from the current position of archive_file. The process

@@ -14,11 +14,15 @@ namespace qm::archive {
 inline constexpr uint32_t output_window_size = 40960;
 inline constexpr uint32_t output_write_size = 32768;
 
-/* The window and its positions: write_position is the number of bytes put for the
- * current entry, window_base the position of output_window[0], a multiple of 32768. */
-extern uint8_t output_window[output_window_size];
-extern int32_t write_position;
-extern int32_t window_base;
+/* The window, one for the process, and its positions: write_position is the number of
+ * bytes put for the current entry, window_base the position of bytes[0], a multiple of
+ * 32768. */
+struct output_window_state {
+    uint8_t bytes[output_window_size];
+    int32_t write_position;
+    int32_t window_base;
+};
+extern output_window_state output_window;
 
 /* Write position and window base back to 0, for a new entry. */
 void reset_output(void);
@@ -31,10 +35,11 @@ void move_window(void);
  * most bytes this way. */
 inline void put_byte(uint8_t byte)
 {
-    if (write_position - window_base == (int32_t)output_window_size)
+    output_window_state &w = output_window;
+    if (w.write_position - w.window_base == (int32_t)output_window_size)
         move_window();
-    output_window[write_position - window_base] = byte;
-    write_position++;
+    w.bytes[w.write_position - w.window_base] = byte;
+    w.write_position++;
 }
 
 /* The byte put at an absolute position: valid for the last history_size positions before
@@ -52,9 +57,10 @@ void put_copy_moving(uint32_t distance, uint32_t length);
  * 15 bytes beyond, which nothing has put yet. */
 inline void put_copy(uint32_t distance, uint32_t length)
 {
-    uint32_t at = (uint32_t)(write_position - window_base);
+    output_window_state &w = output_window;
+    uint32_t at = (uint32_t)(w.write_position - w.window_base);
     if (distance >= 8 && length + 16 <= output_window_size - at) {
-        uint8_t *to = output_window + at;
+        uint8_t *to = w.bytes + at;
         if (distance >= 16) {
             for (uint32_t k = 0; k < length; k += 16)
                 memcpy(to + k, to + k - distance, 16);
@@ -62,7 +68,7 @@ inline void put_copy(uint32_t distance, uint32_t length)
             for (uint32_t k = 0; k < length; k += 8)
                 memcpy(to + k, to + k - distance, 8);
         }
-        write_position += (int32_t)length;
+        w.write_position += (int32_t)length;
         return;
     }
     put_copy_moving(distance, length);

@@ -1,11 +1,9 @@
 #include "archive/password.h"
 #include "archive/crc16.h"
 #include "archive/header.h"
+#include "archive/input_stream.h"
 
 namespace qm::archive {
-
-char accepted_password[password_limit + 1];
-constinit key_stream archive_key = {nullptr, 0, 0}; /* no key until a password is accepted */
 
 uint16_t password_crc(const char *text, uint32_t length)
 {
@@ -19,14 +17,13 @@ uint16_t password_crc(const char *text, uint32_t length)
 
 int check_password(const char *typed, uint32_t length)
 {
-    if (length > password_limit || password_crc(typed, length) != password_check)
+    if (length > password_limit || password_crc(typed, length) != archive_header.password_check)
         return 0;
+    char *accepted = archive_header.accepted_password;
     for (uint32_t i = 0; i < length; i++)
-        accepted_password[i] = typed[i];
-    accepted_password[length] = '\0';
-    archive_key.key = (const uint8_t *)accepted_password;
-    archive_key.length = length;
-    archive_key.index = 0;
+        accepted[i] = typed[i];
+    accepted[length] = '\0';
+    stream.archive_key = {(const uint8_t *)accepted, length, 0};
     return 1;
 }
 

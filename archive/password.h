@@ -4,24 +4,19 @@
 #define QM_PASSWORD_H
 
 #include <stdint.h>
-#include "archive/key_stream.h"
+#include "archive/format.h"
 
 namespace qm::archive {
-
-inline constexpr uint32_t password_limit = 255;
-
-extern char accepted_password[password_limit + 1];
-extern key_stream archive_key; /* over accepted_password once one is accepted; length 0 until then */
 
 /* The CRC-16/UMTS of a text, as the test computes it: through crc_register, the text then
  * two 0x00 bytes. */
 uint16_t password_crc(const char *text, uint32_t length);
 
 /* Tests the typed bytes against password_check; on a match they become accepted_password
- * and archive_key runs over them from its first byte. An accepted empty text (possible
- * only with a check word of 0) gives an empty key: the payload passes unchanged, and a
- * keyed archive then fails its first block check. A text longer than password_limit
- * never matches. */
+ * (archive/header.h) and the stream's archive_key (archive/input_stream.h) runs over them
+ * from its first byte. An accepted empty text (possible only with a check word of 0)
+ * gives an empty key: the payload passes unchanged, and a keyed archive then fails its
+ * first block check. A text longer than password_limit never matches. */
 int check_password(const char *typed, uint32_t length);
 
 } // namespace qm::archive

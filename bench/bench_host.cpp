@@ -8,11 +8,11 @@ namespace qm::startup {
 
 using namespace writer;
 
-int host_message_box(enum box_owner owner, const char *text, unsigned style)
+box_answer host_message_box(box_owner owner, const char *text, box_style style)
 {
     (void)owner;
     fprintf(stderr, "%s\n", cp932_for_display(text, backslashes::as_slashes).c_str());
-    return (style & 0x0F) == box_ok ? answer_ok : answer_no;
+    return box_asks(style) ? box_answer::no : box_answer::ok;
 }
 
 void host_disable_extract(void) {}

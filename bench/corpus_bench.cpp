@@ -22,11 +22,10 @@
 #include <zlib.h>
 #include "bench/corpus_files.h"
 #include "bench/zlib_peer.h"
-#include "archive/archive_file.h"
 #include "archive/decoder.h"
 #include "archive/input_stream.h"
-#include "extract/output_file.h"
 #include "extract/output_writer.h"
+#include "extract/run_extraction.h"
 #include "writer/block_writer.h"
 #include "writer/entry_encoder.h"
 
@@ -76,16 +75,16 @@ size_t deflate_all(const std::vector<bytes> &files, int window_bits)
 
 void open_archive(const std::string &path)
 {
-    assign_file(&archive_file, path.c_str());
-    open_mode = 0;
-    open_existing(&archive_file, 1);
+    assign_file(&stream.archive_file, path.c_str());
+    file_access.open_mode = 0;
+    open_existing(&stream.archive_file, 1);
     take_status();
     reset_input_stream();
 }
 
 void close_archive()
 {
-    close_file(&archive_file);
+    close_file(&stream.archive_file);
     take_status();
 }
 
@@ -108,13 +107,13 @@ std::string write_archive(entry_encoder *encoder, const std::vector<bytes> &file
 bool decodes_back(const folder_figures &f, const std::string &output_path)
 {
     open_archive(f.archive_path);
-    skip_output = 0;
+    extraction.skip_output = 0;
     for (const bytes &data : f.files) {
-        assign_file(&output_file, output_path.c_str());
-        create_file(&output_file, 1);
+        assign_file(&extraction.output_file, output_path.c_str());
+        create_file(&extraction.output_file, 1);
         decode_entry((int32_t)data.size());
         flush_output();
-        close_file(&output_file);
+        close_file(&extraction.output_file);
         std::ifstream in(output_path, std::ios::binary);
         bytes got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (got != data)
@@ -127,7 +126,7 @@ bool decodes_back(const folder_figures &f, const std::string &output_path)
 double time_decode(const folder_figures &f)
 {
     open_archive(f.archive_path);
-    skip_output = 1;
+    extraction.skip_output = 1;
     auto start = bench_clock::now();
     for (const bytes &data : f.files)
         decode_entry((int32_t)data.size());

@@ -15,11 +15,10 @@
 #include <vector>
 #include <zlib.h>
 #include "bench/zlib_peer.h"
-#include "archive/archive_file.h"
 #include "archive/decoder.h"
 #include "archive/input_stream.h"
-#include "extract/output_file.h"
 #include "extract/output_writer.h"
+#include "extract/run_extraction.h"
 #include "writer/block_writer.h"
 #include "writer/entry_encoder.h"
 
@@ -100,22 +99,22 @@ int main(int argc, char **argv)
     }
 
     auto open_archive = [&] {
-        assign_file(&archive_file, archive_path.c_str());
-        open_mode = 0;
-        open_existing(&archive_file, 1);
+        assign_file(&stream.archive_file, archive_path.c_str());
+        file_access.open_mode = 0;
+        open_existing(&stream.archive_file, 1);
         take_status();
         reset_input_stream();
     };
 
     // Once through with the output written, to check every file.
     open_archive();
-    skip_output = 0;
+    extraction.skip_output = 0;
     for (auto &f : files) {
-        assign_file(&output_file, output_path.c_str());
-        create_file(&output_file, 1);
+        assign_file(&extraction.output_file, output_path.c_str());
+        create_file(&extraction.output_file, 1);
         decode_entry((int32_t)f.data.size());
         flush_output();
-        close_file(&output_file);
+        close_file(&extraction.output_file);
         std::ifstream in(output_path, std::ios::binary);
         bytes got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (got != f.data) {
@@ -123,7 +122,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    close_file(&archive_file);
+    close_file(&stream.archive_file);
     take_status();
 
     bytes inflated(total);
@@ -132,12 +131,12 @@ int main(int argc, char **argv)
     double best_ours = 1e30, best_zlib = 1e30;
     for (int round = 0; round < rounds; round++) {
         open_archive();
-        skip_output = 1;
+        extraction.skip_output = 1;
         double start = cpu_seconds();
         for (auto &f : files)
             decode_entry((int32_t)f.data.size());
         best_ours = std::min(best_ours, cpu_seconds() - start);
-        close_file(&archive_file);
+        close_file(&stream.archive_file);
         take_status();
 
         start = cpu_seconds();

@@ -1,6 +1,5 @@
 #include "cli/archive_reading.h"
 #include <string>
-#include "archive/archive_file.h"
 #include "archive/decoder.h"
 #include "archive/header.h"
 #include "archive/input_stream.h"
@@ -12,6 +11,7 @@
 #include "startup/host.h"
 #include "startup/self_check.h"
 #include "startup/stops.h"
+#include "startup/user_texts.h"
 #include "writer/code_page.h"
 #include "writer/source_files.h"
 
@@ -60,7 +60,7 @@ static outcome open_archive(const read_arguments &read)
         tool_error("%s carries no archive: it is a bare stub of %d bytes", file.c_str(), (int)archive_offset);
         return outcome::end(exit_code::failure);
     }
-    if (!password_flag)
+    if (!archive_header.password_flag)
         return outcome::go_on();
     if (!read.password) {
         tool_error("%s is protected by a password: give --password TEXT", file.c_str());
@@ -68,7 +68,7 @@ static outcome open_archive(const read_arguments &read)
     }
     std::optional<std::string> typed = utf8_to_cp932(*read.password);
     if (!typed || typed->size() > password_limit || !check_password(typed->c_str(), (uint32_t)typed->size())) {
-        stub_text("パスワードが違います。");
+        stub_text(wrong_password_text);
         return outcome::end(exit_code::failure);
     }
     return outcome::go_on();
@@ -84,47 +84,46 @@ outcome open_read_command(std::string_view command, std::string_view help, std::
 
 std::string_view archive_run_after()
 {
-    return run_after;
+    return archive_header.run_after;
 }
 
 bool archive_protected()
 {
-    return password_flag != 0;
+    return archive_header.password_flag != 0;
 }
 
 entry_totals walk_entries(const std::function<void(const listed_entry &)> &on_entry)
 {
     entry_totals totals;
-    cancel_flag = 0;
-    end_of_archive = 0;
+    extraction.cancel_flag = 0;
+    stream.end_of_archive = 0;
     forget_entry_name();
-    skip_output = 1;
-    while (!end_of_archive && !cancel_flag) {
+    extraction.skip_output = 1;
+    while (!stream.end_of_archive && !extraction.cancel_flag) {
         read_entry_name();
-        if (entry_is_folder(entry_name)) {
+        if (entry_is_folder(extraction.entry_name)) {
             totals.folders++;
-            on_entry({entry_name, true, {}});
+            on_entry({extraction.entry_name, true, {}});
             continue;
         }
         entry_fields fields;
         read_entry_fields(&fields);
         totals.files++;
         totals.bytes += fields.size;
-        on_entry({entry_name, false, fields});
-        host_set_progress_text(entry_name);
+        on_entry({extraction.entry_name, false, fields});
+        host_set_progress_text(extraction.entry_name);
         decode_entry(fields.size);
     }
-    close_file(&archive_file);
-    if (take_status() != 0)
-        report_read_failure();
+    close_file(&stream.archive_file);
+    read_or_stop();
     return totals;
 }
 
 run_end extract_here()
 {
-    catch_interrupts([](interrupt) { cancel_flag = 1; });
+    catch_interrupts([](interrupt) { extraction.cancel_flag = 1; });
     run_extraction(".\\");
-    return cancel_flag ? run_end::cancelled : run_end::completed;
+    return extraction.cancel_flag ? run_end::cancelled : run_end::completed;
 }
 
 } // namespace qm::cli

@@ -6,6 +6,7 @@
 #include "cli/messages.h"
 #include "cli/progress.h"
 #include "cli/tool_host.h"
+#include "startup/user_texts.h"
 
 namespace qm::cli {
 
@@ -67,7 +68,7 @@ exit_code command_extract(std::span<char *const> arguments)
     run_end end = extract_here();
     progress_clear();
     if (end == run_end::cancelled) {
-        stub_text("ファイルの解凍を中断しました。");
+        stub_text(startup::interrupted_text);
         return exit_code::cancelled;
     }
     return exit_code::ok;

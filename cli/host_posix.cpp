@@ -4,8 +4,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "archive/archive_file.h"
-#include "archive/decoder.h"
+#include "archive/input_stream.h"
+#include "extract/run_extraction.h"
 #include "cli/messages.h"
 #include "cli/outcome.h"
 #include "cli/platform.h"
@@ -28,7 +28,8 @@ tool_host_state tool_host;
 static std::optional<double> archive_fraction(void)
 {
     uint32_t position = 0, size = 0;
-    if (archive_file.state < state_open_read || platform_position(file_handle(&archive_file), &position) != 0 ||
+    const file_record &archive_file = stream.archive_file;
+    if (archive_file.state < file_state::open_read || platform_position(file_handle(&archive_file), &position) != 0 ||
         platform_size(file_handle(&archive_file), &size) != 0 || size == 0)
         return std::nullopt;
     return (double)position / (double)size;
@@ -42,7 +43,7 @@ namespace qm::startup {
 using namespace cli;
 using namespace writer;
 
-static int ask_on_terminal(const char *question)
+static box_answer ask_on_terminal(const char *question)
 {
     for (;;) {
         fprintf(stderr, "%s [y]es/[n]o/[c]ancel: ", question);
@@ -50,32 +51,32 @@ static int ask_on_terminal(const char *question)
         std::optional<std::string> answer = read_typed_line();
         if (!answer) {
             fputc('\n', stderr);
-            return answer_cancel;
+            return box_answer::cancel;
         }
         switch ((*answer)[0]) {
-        case 'y': case 'Y': return answer_yes;
-        case 'n': case 'N': return answer_no;
-        case 'c': case 'C': return answer_cancel;
+        case 'y': case 'Y': return box_answer::yes;
+        case 'n': case 'N': return box_answer::no;
+        case 'c': case 'C': return box_answer::cancel;
         default: break;
         }
     }
 }
 
-int host_message_box(enum box_owner owner, const char *text, unsigned style)
+box_answer host_message_box(box_owner owner, const char *text, box_style style)
 {
     (void)owner;
     progress_clear();
-    if ((style & 0x0F) == box_yes_no_cancel) {
+    if (style == box_style::question_yes_no_cancel) {
         if (tool_host.overwrite == overwrite_mode::yes)
-            return answer_yes;
+            return box_answer::yes;
         if (tool_host.overwrite == overwrite_mode::no)
-            return answer_no;
+            return box_answer::no;
         return ask_on_terminal(cp932_for_display(text, backslashes::as_slashes).c_str());
     }
-    if ((style & 0x0F) == box_yes_no)
-        return answer_no; /* the tool asks no other question */
+    if (style == box_style::question_yes_no)
+        return box_answer::no; /* the tool asks no other question */
     stub_text(text);
-    return answer_ok;
+    return box_answer::ok;
 }
 
 void host_disable_extract(void)

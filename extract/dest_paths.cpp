@@ -1,9 +1,10 @@
 #include "extract/dest_paths.h"
 #include <string.h>
-#include "archive/archive_file.h"
+#include "archive/input_stream.h"
 #include "fileio/file_record.h"
 #include "fileio/platform_file.h"
 #include "startup/host.h"
+#include "startup/user_texts.h"
 
 namespace qm::extract {
 
@@ -20,18 +21,18 @@ static int is_single(const char *p, char c)
     return *p == c && platform_char_next(p) == p + 1;
 }
 
-int add_trailing_backslash(char *text, uint32_t capacity)
+int add_trailing_backslash(std::span<char> text)
 {
     const char *last = 0;
-    const char *p = text;
+    const char *p = text.data();
     while (*p != '\0') {
         last = p;
         p = platform_char_next(p);
     }
     if (last != 0 && is_single(last, separator))
         return 0;
-    uint32_t length = (uint32_t)(p - text);
-    if (length + 2 > capacity)
+    size_t length = (size_t)(p - text.data());
+    if (length + 2 > text.size())
         return 1;
     text[length] = separator;
     text[length + 1] = '\0';
@@ -43,20 +44,20 @@ static int is_ascii_letter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-uint8_t folder_state(const char *text)
+folder_kind folder_state(const char *text)
 {
     uint32_t length = (uint32_t)strlen(text);
     if (length == 3 && text[1] == drive_mark && is_ascii_letter(text[0]))
-        return state_folder;
+        return folder_kind::state_folder;
     char probe[path_limit + 1];
     if (length == 0 || length - 1 > path_limit)
-        return state_missing;
+        return folder_kind::state_missing;
     memcpy(probe, text, length - 1);
     probe[length - 1] = '\0';
     uint32_t attributes = 0;
     if (!platform_probe(probe, &attributes))
-        return state_missing;
-    return (attributes & attribute_folder) ? state_folder : state_not_folder;
+        return folder_kind::state_missing;
+    return (attributes & attribute_folder) ? folder_kind::state_folder : folder_kind::state_not_folder;
 }
 
 /* The walk's copy of the path: each prefix is probed by ending it for a moment at its
@@ -103,16 +104,16 @@ uint32_t folder_part(const char *path)
 
 void folder_failure_stop(const char *prefix)
 {
-    static const char lead[] = "フォルダが作れませんでした:";
-    char text[sizeof lead + path_limit];
+    constexpr uint32_t lead = sizeof folder_failure_text - 1;
+    char text[lead + path_limit + 1];
     uint32_t length = (uint32_t)strlen(prefix);
     if (length > path_limit)
         length = path_limit;
-    memcpy(text, lead, sizeof lead - 1);
-    memcpy(text + sizeof lead - 1, prefix, length);
-    text[sizeof lead - 1 + length] = '\0';
-    host_message_box(owner_main_window, text, box_icon_error | box_ok);
-    close_file(&archive_file);
+    memcpy(text, folder_failure_text, lead);
+    memcpy(text + lead, prefix, length);
+    text[lead + length] = '\0';
+    host_message_box(box_owner::main_window, text, box_style::error_ok);
+    close_file(&stream.archive_file);
     release_bitmaps();
     host_end_process(0);
 }

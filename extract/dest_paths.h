@@ -6,23 +6,24 @@
 #define QM_DEST_PATHS_H
 
 #include <stdint.h>
+#include <span>
 #include "archive/format.h"
 
 namespace qm::extract {
 
-enum folder_kind {
+enum class folder_kind : uint8_t {
     state_folder = 0,    /* the root of a drive, or an existing folder */
     state_missing = 1,   /* nothing of that name */
     state_not_folder = 2 /* something of that name that is not a folder */
 };
 
 /* Appends a backslash to the text in place unless its last character is one; an empty
- * text becomes a single backslash. capacity is the size of the text's buffer. Returns 0
+ * text becomes a single backslash. text is the whole buffer the text lies in. Returns 0
  * when the text ends in a backslash afterwards, 1 when there was no room for it. */
-int add_trailing_backslash(char *text, uint32_t capacity);
+int add_trailing_backslash(std::span<char> text);
 
 /* Classifies a folder text ending in a backslash; a drive root ("C:\") without probing. */
-uint8_t folder_state(const char *text);
+folder_kind folder_state(const char *text);
 
 /* Makes every missing folder along a path that is empty or ends in a backslash, from the
  * shallowest to the deepest. Returns "" when all of them exist now, else the prefix
@@ -35,7 +36,7 @@ const char *create_folder_path(const char *path);
 /* Length of the path up to and including its last backslash; 0 when it has none. */
 uint32_t folder_part(const char *path);
 
-/* "フォルダが作れませんでした:" and the prefix, then the end of the process with code 0. */
+/* folder_failure_text and the prefix, then the end of the process with code 0. */
 [[noreturn]] void folder_failure_stop(const char *prefix);
 
 } // namespace qm::extract

@@ -1,5 +1,6 @@
 #include "extract/entry_reader.h"
 #include "archive/input_stream.h"
+#include "extract/run_extraction.h"
 #include "startup/stops.h"
 
 namespace qm::extract {
@@ -7,17 +8,16 @@ namespace qm::extract {
 using namespace startup;
 using namespace archive;
 
-char entry_name[path_limit + 1];
-
 void forget_entry_name(void)
 {
-    entry_name[0] = '\0';
+    extraction.entry_name[0] = '\0';
 }
 
 void read_entry_name(void)
 {
     /* The name before is still in the buffer: a shared prefix keeps its first c + 2
      * bytes (all of it when it is shorter) and the tail follows. */
+    char *entry_name = extraction.entry_name;
     uint32_t length = 0;
     uint8_t byte = read_byte();
     if (byte == shared_prefix_mark) {

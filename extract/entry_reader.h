@@ -9,19 +9,17 @@
 
 namespace qm::extract {
 
-/* The name of the entry last read; the next name shares its prefix with it. */
-extern char entry_name[archive::path_limit + 1];
-
-typedef struct entry_fields {
+struct entry_fields {
     uint64_t times[3]; /* creation, last access, last write (FILETIME) */
     int32_t size;      /* decoded size */
-} entry_fields;
+};
 
 /* Empties the previous name, as before the first entry. */
 void forget_entry_name(void);
 
-/* Reads the next name into entry_name. A name longer than path_limit, or a name that
- * would leave the destination (entry_name_safe), is damaged data. */
+/* Reads the next name into the run's entry_name (extract/run_extraction.h). A name
+ * longer than path_limit, or a name that would leave the destination (entry_name_safe),
+ * is damaged data. */
 void read_entry_name(void);
 
 /* Reads the three times and the size that follow a file entry's name. */

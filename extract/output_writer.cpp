@@ -1,6 +1,6 @@
 #include "extract/output_writer.h"
 #include <string.h>
-#include "extract/output_file.h"
+#include "extract/run_extraction.h"
 #include "startup/stops.h"
 
 namespace qm::extract {
@@ -9,20 +9,17 @@ using namespace startup;
 using namespace fileio;
 using namespace archive;
 
-uint8_t skip_output;
-
 static void write_out(uint32_t count)
 {
-    if (skip_output || count == 0)
+    if (extraction.skip_output || count == 0)
         return;
-    write_block(&output_file, output_window, count, 0);
-    if (take_status() != 0)
-        report_write_failure();
+    write_block(&extraction.output_file, output_window.bytes, count, 0);
+    write_or_stop();
 }
 
 void flush_output(void)
 {
-    write_out((uint32_t)(write_position - window_base));
+    write_out((uint32_t)(output_window.write_position - output_window.window_base));
 }
 
 } // namespace qm::extract
@@ -31,36 +28,35 @@ void flush_output(void)
  * writer's: kept here, and written out as it fills. */
 namespace qm::archive {
 
-int32_t write_position;
-int32_t window_base;
-uint8_t output_window[output_window_size];
+constinit output_window_state output_window{};
 
 void reset_output(void)
 {
-    write_position = 0;
-    window_base = 0;
+    output_window.write_position = 0;
+    output_window.window_base = 0;
 }
 
 void move_window(void)
 {
     extract::write_out(output_write_size);
-    memmove(output_window, output_window + output_write_size, output_window_size - output_write_size);
-    window_base += output_write_size;
+    memmove(output_window.bytes, output_window.bytes + output_write_size, output_window_size - output_write_size);
+    output_window.window_base += output_write_size;
 }
 
 uint8_t byte_at(int32_t position)
 {
-    return output_window[position - window_base];
+    return output_window.bytes[position - output_window.window_base];
 }
 
 void put_copy_moving(uint32_t distance, uint32_t length)
 {
+    output_window_state &w = output_window;
     while (length != 0) {
-        if (write_position - window_base == (int32_t)output_window_size)
+        if (w.write_position - w.window_base == (int32_t)output_window_size)
             move_window();
-        uint32_t room = (uint32_t)(output_window_size - (write_position - window_base));
+        uint32_t room = (uint32_t)(output_window_size - (w.write_position - w.window_base));
         uint32_t n = length < room ? length : room;
-        uint8_t *to = output_window + (write_position - window_base);
+        uint8_t *to = w.bytes + (w.write_position - w.window_base);
         const uint8_t *from = to - distance;
         if (distance >= n) {
             memcpy(to, from, n);
@@ -70,7 +66,7 @@ void put_copy_moving(uint32_t distance, uint32_t length)
             for (uint32_t k = 0; k < n; k++)
                 to[k] = from[k];
         }
-        write_position += (int32_t)n;
+        w.write_position += (int32_t)n;
         length -= n;
     }
 }

@@ -9,10 +9,7 @@
 
 namespace qm::extract {
 
-/* Set for an entry that is decoded but not written. */
-extern uint8_t skip_output;
-
-/* Writes what is not yet written (nothing when skip_output is set). */
+/* Writes what is not yet written (nothing when the run's skip_output is set). */
 void flush_output(void);
 
 } // namespace qm::extract

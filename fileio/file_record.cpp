@@ -5,20 +5,19 @@ namespace qm::fileio {
 
 using archive::path_limit;
 
-constinit uint8_t open_mode = 2;
-static uint32_t io_status;
+constinit file_access_state file_access{};
 
 /* Only failures write the status; a later failure replaces an earlier one. */
 static void fail(uint32_t code)
 {
     if (code != 0)
-        io_status = code;
+        file_access.io_status = code;
 }
 
 static int is_open(const file_record *file)
 {
-    return file->state == state_open_read || file->state == state_open_write ||
-           file->state == state_open_read_write;
+    return file->state == file_state::open_read || file->state == file_state::open_write ||
+           file->state == file_state::open_read_write;
 }
 
 void assign_file(file_record *file, const char *name)
@@ -29,14 +28,14 @@ void assign_file(file_record *file, const char *name)
         i++;
     }
     file->name[i] = '\0';
-    file->state = state_closed;
+    file->state = file_state::closed;
     file->handle = 0;
 }
 
 static void open_record(file_record *file, uint32_t record_size, unsigned access, int create_always,
-                        uint8_t open_state)
+                        file_state open_state)
 {
-    if (file->state == state_unassigned) {
+    if (file->state == file_state::unassigned) {
         fail(status_not_assigned);
         return;
     }
@@ -45,7 +44,7 @@ static void open_record(file_record *file, uint32_t record_size, unsigned access
     file->record_size = record_size;
     uint32_t error = platform_open(file->name, access, create_always, &file->handle);
     if (error != 0) {
-        file->state = state_closed;
+        file->state = file_state::closed;
         fail(error);
         return;
     }
@@ -54,17 +53,17 @@ static void open_record(file_record *file, uint32_t record_size, unsigned access
 
 void open_existing(file_record *file, uint32_t record_size)
 {
-    if (open_mode == 0)
-        open_record(file, record_size, access_read, 0, state_open_read);
-    else if (open_mode == 1)
-        open_record(file, record_size, access_write, 0, state_open_write);
+    if (file_access.open_mode == 0)
+        open_record(file, record_size, access_read, 0, file_state::open_read);
+    else if (file_access.open_mode == 1)
+        open_record(file, record_size, access_write, 0, file_state::open_write);
     else
-        open_record(file, record_size, access_read | access_write, 0, state_open_read_write);
+        open_record(file, record_size, access_read | access_write, 0, file_state::open_read_write);
 }
 
 void create_file(file_record *file, uint32_t record_size)
 {
-    open_record(file, record_size, access_read | access_write, 1, state_open_read_write);
+    open_record(file, record_size, access_read | access_write, 1, file_state::open_read_write);
 }
 
 /* The records a transfer moved, as both block operations report them: with an out-count
@@ -101,7 +100,7 @@ uint32_t read_block(file_record *file, void *buffer, uint32_t count, uint32_t *o
 
 uint32_t write_block(file_record *file, const void *buffer, uint32_t count, uint32_t *out_count)
 {
-    if (file->state != state_open_write && file->state != state_open_read_write) {
+    if (file->state != file_state::open_write && file->state != file_state::open_read_write) {
         fail(status_not_open);
         return 0;
     }
@@ -157,13 +156,13 @@ void close_file(file_record *file)
         fail(status_not_open);
         return;
     }
-    file->state = state_closed;
+    file->state = file_state::closed;
     fail(platform_close(file->handle));
 }
 
 void erase_file(file_record *file)
 {
-    if (file->state == state_unassigned) {
+    if (file->state == file_state::unassigned) {
         fail(status_not_assigned);
         return;
     }
@@ -182,8 +181,8 @@ void change_folder(const char *path)
 
 uint32_t take_status(void)
 {
-    uint32_t status = io_status;
-    io_status = 0;
+    uint32_t status = file_access.io_status;
+    file_access.io_status = 0;
     return status;
 }
 

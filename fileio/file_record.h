@@ -10,30 +10,35 @@
 
 namespace qm::fileio {
 
-enum file_state {
-    state_unassigned = 0, /* the zero-filled start */
-    state_closed,
-    state_open_read,
-    state_open_write,
-    state_open_read_write
+enum class file_state : uint8_t {
+    unassigned = 0, /* the zero-filled start */
+    closed,
+    open_read,
+    open_write,
+    open_read_write
 };
 
-enum {
-    status_short_read = 100,
-    status_short_write = 101,
-    status_not_assigned = 102,
-    status_not_open = 103
-};
+/* The component's own failure codes; every other code is the platform's. */
+inline constexpr uint32_t status_short_read = 100;
+inline constexpr uint32_t status_short_write = 101;
+inline constexpr uint32_t status_not_assigned = 102;
+inline constexpr uint32_t status_not_open = 103;
 
-typedef struct file_record {
+struct file_record {
     platform_handle handle;
-    uint8_t state;
+    file_state state;
     uint32_t record_size;
     char name[archive::path_limit + 1]; /* as assign_file keeps it */
-} file_record;
+};
 
-/* Access used by open_existing: 0 read, 1 write, 2 or more read and write. */
-extern uint8_t open_mode;
+/* The component's state, one for the process: the access open_existing uses (0 read,
+ * 1 write, 2 or more read and write) and the pending status, which only failures write
+ * and only take_status clears. */
+struct file_access_state {
+    uint8_t open_mode = 2;
+    uint32_t io_status = 0;
+};
+extern file_access_state file_access;
 
 void assign_file(file_record *file, const char *name);
 void open_existing(file_record *file, uint32_t record_size);

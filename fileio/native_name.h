@@ -3,12 +3,13 @@
 #ifndef QM_NATIVE_NAME_H
 #define QM_NATIVE_NAME_H
 
-#include <stddef.h>
+#include <span>
 
 namespace qm::fileio {
 
-/* 0 on success, else an errno value (EILSEQ: no UTF-8 form; ENAMETOOLONG). */
-int native_name(const char *name, char *out, size_t out_size);
+/* The name into out, with its NUL: 0 on success, else an errno value (EILSEQ: no UTF-8
+ * form; ENAMETOOLONG). */
+int native_name(const char *name, std::span<char> out);
 
 } // namespace qm::fileio
 

@@ -1,5 +1,5 @@
 /* Fault injection in the POSIX backend, for tests: every platform operation is counted,
- * and the one whose count reaches platform_fail_at fails with EIO (a probe then finds
+ * and the one whose count reaches platform_faults.fail_at fails with EIO (a probe then finds
  * nothing, as FindFirstFileA reports a failure). The failure is a single one: later
  * operations, the clean-up of a stop among them, succeed again. */
 #ifndef QM_PLATFORM_FAULTS_H
@@ -30,9 +30,12 @@ enum platform_operation {
  * and the name (0 for operations on handles). */
 typedef void (*platform_observer)(enum platform_operation kind, platform_handle handle, const char *name);
 
-extern uint32_t platform_operations; /* operations so far; tests set it back to 0 */
-extern uint32_t platform_fail_at;    /* 0: nothing fails; N: operation number N fails */
-extern platform_observer platform_observe;
+struct platform_fault_switch {
+    uint32_t operations;       /* operations so far */
+    uint32_t fail_at;          /* 0: nothing fails; N: operation number N fails */
+    platform_observer observe; /* 0: none */
+};
+extern platform_fault_switch platform_faults;
 
 /* Counts one operation; non-zero when it is the one that must fail. */
 int platform_fault(enum platform_operation kind, platform_handle handle, const char *name);

@@ -11,10 +11,9 @@ namespace qm::fileio {
 
 typedef uintptr_t platform_handle;
 
-enum {
-    access_read = 1,
-    access_write = 2
-};
+/* Access bits of platform_open. */
+inline constexpr unsigned access_read = 1;
+inline constexpr unsigned access_write = 2;
 
 /* Attribute bit of a probe result, as Win32 reports a folder. */
 inline constexpr uint32_t attribute_folder = 0x10;

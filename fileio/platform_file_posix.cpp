@@ -16,15 +16,13 @@
 
 namespace qm::fileio {
 
-uint32_t platform_operations;
-uint32_t platform_fail_at;
-platform_observer platform_observe;
+constinit platform_fault_switch platform_faults{};
 
 int platform_fault(enum platform_operation kind, platform_handle handle, const char *name)
 {
-    if (platform_observe)
-        platform_observe(kind, handle, name);
-    return ++platform_operations == platform_fail_at;
+    if (platform_faults.observe)
+        platform_faults.observe(kind, handle, name);
+    return ++platform_faults.operations == platform_faults.fail_at;
 }
 
 static uint32_t error_code(void)
@@ -32,7 +30,7 @@ static uint32_t error_code(void)
     return errno != 0 ? (uint32_t)errno : (uint32_t)EIO;
 }
 
-int native_name(const char *name, char *out, size_t out_size)
+int native_name(const char *name, std::span<char> out)
 {
     static iconv_t to_utf8 = (iconv_t)-1;
     if (to_utf8 == (iconv_t)-1) {
@@ -43,13 +41,13 @@ int native_name(const char *name, char *out, size_t out_size)
     iconv(to_utf8, NULL, NULL, NULL, NULL);
     char *in = (char *)name;
     size_t in_left = strlen(name);
-    char *at = out;
-    size_t out_left = out_size - 1;
+    char *at = out.data();
+    size_t out_left = out.size() - 1;
     if (iconv(to_utf8, &in, &in_left, &at, &out_left) == (size_t)-1)
         return errno == E2BIG ? ENAMETOOLONG : EILSEQ;
     *at = '\0';
     /* In UTF-8 the byte 0x5C is only ever a backslash, never part of another character. */
-    for (char *p = out; *p != '\0'; p++)
+    for (char *p = out.data(); *p != '\0'; p++)
         if (*p == '\\')
             *p = '/';
     return 0;
@@ -62,7 +60,7 @@ uint32_t platform_open(const char *name, unsigned access, int create_always, pla
     if (platform_fault(create_always ? operation_create : operation_open, 0, name))
         return EIO;
     char path[native_limit];
-    int error = native_name(name, path, sizeof path);
+    int error = native_name(name, path);
     if (error != 0)
         return (uint32_t)error;
     int flags = (access & access_write) ? ((access & access_read) ? O_RDWR : O_WRONLY) : O_RDONLY;
@@ -167,7 +165,7 @@ uint32_t platform_delete(const char *name)
     if (platform_fault(operation_delete, 0, name))
         return EIO;
     char path[native_limit];
-    int error = native_name(name, path, sizeof path);
+    int error = native_name(name, path);
     if (error != 0)
         return (uint32_t)error;
     return unlink(path) != 0 ? error_code() : 0;
@@ -178,7 +176,7 @@ uint32_t platform_make_folder(const char *path)
     if (platform_fault(operation_make_folder, 0, path))
         return EIO;
     char native[native_limit];
-    int error = native_name(path, native, sizeof native);
+    int error = native_name(path, native);
     if (error != 0)
         return (uint32_t)error;
     return mkdir(native, 0777) != 0 ? error_code() : 0;
@@ -189,7 +187,7 @@ uint32_t platform_change_folder(const char *path)
     if (platform_fault(operation_change_folder, 0, path))
         return EIO;
     char native[native_limit];
-    int error = native_name(path, native, sizeof native);
+    int error = native_name(path, native);
     if (error != 0)
         return (uint32_t)error;
     return chdir(native) != 0 ? error_code() : 0;
@@ -227,7 +225,7 @@ int platform_probe(const char *name, uint32_t *attributes)
         return 0;
     char path[native_limit];
     struct stat st;
-    if (native_name(name, path, sizeof path) != 0 || path[0] == '\0' || lstat(path, &st) != 0)
+    if (native_name(name, path) != 0 || path[0] == '\0' || lstat(path, &st) != 0)
         return 0;
     *attributes = S_ISDIR(st.st_mode) ? attribute_folder : 0;
     return 1;

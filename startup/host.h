@@ -6,29 +6,38 @@
 
 namespace qm::startup {
 
-/* Message box styles and answers, with the values Win32 gives them. */
-enum {
-    box_ok = 0x00,
-    box_yes_no_cancel = 0x03,
-    box_yes_no = 0x04,
-    box_icon_error = 0x10,
-    box_icon_question = 0x20,
-    box_icon_exclamation = 0x30,
-    box_icon_information = 0x40
+/* Message box styles: an icon and its buttons, each with the value Win32 gives it. A
+ * failure the user cannot correct, a wrong entry the user can correct, a question, the
+ * question before a file is replaced, the outcome of a run. */
+enum class box_style : unsigned {
+    error_ok = 0x10,               /* MB_ICONERROR | MB_OK */
+    exclamation_ok = 0x30,         /* MB_ICONEXCLAMATION | MB_OK */
+    question_yes_no = 0x24,        /* MB_ICONQUESTION | MB_YESNO */
+    question_yes_no_cancel = 0x23, /* MB_ICONQUESTION | MB_YESNOCANCEL */
+    information_ok = 0x40          /* MB_ICONINFORMATION | MB_OK */
 };
-enum {
-    answer_ok = 1,
-    answer_cancel = 2,
-    answer_yes = 6,
-    answer_no = 7
+
+/* Whether a box of this style asks (Yes and No) rather than tells (OK). */
+constexpr bool box_asks(box_style style)
+{
+    return style == box_style::question_yes_no || style == box_style::question_yes_no_cancel;
+}
+
+/* The answers, with the values Win32 gives them. */
+enum class box_answer {
+    ok = 1,
+    cancel = 2,
+    yes = 6,
+    no = 7
 };
-enum box_owner {
-    owner_none = 0,
-    owner_main_window = 1
+
+enum class box_owner {
+    none,
+    main_window
 };
 
 /* Shows a message box with the caption title_text and returns the answer. */
-int host_message_box(enum box_owner owner, const char *text, unsigned style);
+box_answer host_message_box(box_owner owner, const char *text, box_style style);
 
 void host_disable_extract(void);
 void host_set_message_text(const char *text);

@@ -1,15 +1,16 @@
 /* The stub's host: the logic's requests carried out on the windows. */
 #include "startup/host.h"
-#include "startup/title_text.h"
+#include "startup/user_texts.h"
 #include "startup/windows_win32.h"
 
 namespace qm::startup {
 
 constinit window_handles windows = {};
 
-int host_message_box(enum box_owner owner, const char *text, unsigned style)
+box_answer host_message_box(box_owner owner, const char *text, box_style style)
 {
-    return MessageBoxA(owner == owner_main_window ? windows.main_window : NULL, text, title_text, style);
+    return (box_answer)MessageBoxA(owner == box_owner::main_window ? windows.main_window : NULL, text, title_text,
+                                   (UINT)style);
 }
 
 void host_disable_extract(void)

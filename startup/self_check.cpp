@@ -1,20 +1,19 @@
 #include "startup/self_check.h"
-#include "archive/archive_file.h"
 #include "archive/header.h"
+#include "archive/input_stream.h"
 #include "startup/host.h"
 #include "startup/stops.h"
+#include "startup/user_texts.h"
 
 namespace qm::startup {
 
 using namespace fileio;
 using namespace archive;
 
-int32_t expected_size;
-
 [[noreturn]] static void refuse_size(const char *text)
 {
-    host_message_box(owner_none, text, box_icon_error | box_ok);
-    close_file(&archive_file);
+    host_message_box(box_owner::none, text, box_style::error_ok);
+    close_file(&stream.archive_file);
     release_bitmaps();
     host_end_process(0);
 }
@@ -23,19 +22,19 @@ int32_t expected_size;
  * for a size that differs from the recorded one. */
 static int32_t real_size(void)
 {
-    int32_t size = file_size(&archive_file);
-    if (take_status() != 0)
-        report_read_failure();
+    int32_t size = file_size(&stream.archive_file);
+    read_or_stop();
     return size;
 }
 
 enum check_result self_check(const char *own_path)
 {
+    file_record &archive_file = stream.archive_file;
+    header_values &header = archive_header;
     assign_file(&archive_file, own_path);
-    open_mode = 0;
+    file_access.open_mode = 0;
     open_existing(&archive_file, 1);
-    if (take_status() != 0)
-        report_read_failure();
+    read_or_stop();
 
     if (real_size() == archive_offset) {
         host_disable_extract();
@@ -43,26 +42,23 @@ enum check_result self_check(const char *own_path)
     }
 
     seek_record(&archive_file, (uint32_t)archive_offset);
-    if (take_status() != 0)
-        report_read_failure();
+    read_or_stop();
     uint8_t size_bytes[4];
     read_block(&archive_file, size_bytes, 4, 0);
-    if (take_status() != 0)
-        report_read_failure();
-    expected_size = (int32_t)((uint32_t)size_bytes[0] | (uint32_t)size_bytes[1] << 8 |
-                              (uint32_t)size_bytes[2] << 16 | (uint32_t)size_bytes[3] << 24);
+    read_or_stop();
+    header.expected_size = (int32_t)((uint32_t)size_bytes[0] | (uint32_t)size_bytes[1] << 8 |
+                                     (uint32_t)size_bytes[2] << 16 | (uint32_t)size_bytes[3] << 24);
 
-    if (real_size() < expected_size)
-        refuse_size("ファイルのサイズが元々のファイルより小さいです。解凍できません。");
-    if (real_size() > expected_size)
-        refuse_size("ファイルのサイズが元々のファイルより大きいです。"
-                    "このファイルはウイルスに感染している可能性があります。解凍できません。");
+    if (real_size() < header.expected_size)
+        refuse_size(smaller_file_text);
+    if (real_size() > header.expected_size)
+        refuse_size(larger_file_text);
 
-    read_header_string(message_text, message_text_limit);
-    host_set_message_text(message_text);
-    read_header_string(run_after, path_limit);
+    read_header_string(header.message_text);
+    host_set_message_text(header.message_text);
+    read_header_string(header.run_after);
     read_password_fields();
-    if (!password_flag)
+    if (!header.password_flag)
         host_hide_password_row();
     return archive_ready;
 }

@@ -11,9 +11,6 @@ enum check_result {
     archive_ready = 1
 };
 
-/* Size of the complete file as it was written, the archive's first field. */
-extern int32_t expected_size;
-
 /* Opens own_path as archive_file, refuses a file whose size differs from the recorded
  * one, and reads the header into the main window. Does not return on any failure. */
 enum check_result self_check(const char *own_path);

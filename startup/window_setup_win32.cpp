@@ -1,7 +1,7 @@
 /* Registers the three window classes and creates the three windows. The main window
  * measures the layout units while it is created; the two secondary windows, hidden and
  * owned by it, are sized and centred on the screen in those units. */
-#include "startup/title_text.h"
+#include "startup/user_texts.h"
 #include "startup/windows_win32.h"
 #include "ui/browser_window_win32.h"
 #include "ui/layout_units.h"
@@ -69,9 +69,9 @@ void set_up_windows(void)
     register_secondary_class("progress_window", progress_window_procedure);
     GetWindowRect(GetDesktopWindow(), &desktop);
     /* Centred on 8 units while 7 high: half a line above the middle. */
-    windows.progress_window = make_centred_window("progress_window", "ファイルの解凍中", &desktop, 70, 7, 8);
+    windows.progress_window = make_centred_window("progress_window", progress_title_text, &desktop, 70, 7, 8);
     register_secondary_class("refer_window", browser_window_procedure);
-    windows.browser_window = make_centred_window("refer_window", "フォルダの参照", &desktop, 40, 17, 17);
+    windows.browser_window = make_centred_window("refer_window", browser_title_text, &desktop, 40, 17, 17);
 }
 
 void load_folder_bitmaps(void)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source or header includes a folder above its own floor. The floors, from
 # the ground up:
-#   ground   startup/*.h (the host seam, the stops, the windows' handles) and
+#   ground   startup/*.h (the host seam, the stops, the windows' handles, the texts) and
 #            archive/format.h: they include no other header of the project
 #   fileio/  archive/  extract/ or writer/  ui/: each on those before it; writer/ stands
 #            beside extract/, on archive/, and neither includes the other

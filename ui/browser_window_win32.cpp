@@ -3,7 +3,7 @@
  * it and disables itself; OK and Cancel enable the main window again and hide it. */
 #include <string.h>
 #include "fileio/file_record.h"
-#include "startup/title_text.h"
+#include "startup/user_texts.h"
 #include "startup/windows_win32.h"
 #include "ui/browser_window_win32.h"
 #include "ui/folder_listing.h"
@@ -32,28 +32,25 @@ constinit browser_controls browser = {};
 
 static void create_controls(HWND window)
 {
-    static const char cancel_text[] = "キャンセル";
-    static const char drive_text[] = "ドライブ";
-    static const char folder_text[] = "フォルダ";
     const DWORD visible = WS_CHILD | WS_VISIBLE;
     const auto [unit_x, unit_y, list_item_height] = layout;
     window_context dc(window);
     /* OK is exactly as large as Cancel. */
-    SIZE button = text_extent(dc, cancel_text);
+    SIZE button = text_extent(dc, cancel_button_text);
     int button_width = button.cx + unit_x;
     int button_height = 3 * button.cy / 2;
-    browser.cancel_button = make_window("button", cancel_text, visible | BS_PUSHBUTTON, 25 * unit_x, 14 * unit_y,
-                                        button_width, button_height, window, cancel_id, NULL);
-    browser.ok_button = make_window("button", "OK", visible | BS_PUSHBUTTON, 10 * unit_x, 14 * unit_y, button_width,
-                                    button_height, window, ok_id, NULL);
-    SIZE caption = text_extent(dc, drive_text);
-    browser.drive_caption = make_window("static", drive_text, visible | SS_LEFT, 2, 0, caption.cx, caption.cy, window,
-                                        drive_caption_id, NULL);
+    browser.cancel_button = make_window("button", cancel_button_text, visible | BS_PUSHBUTTON, 25 * unit_x,
+                                        14 * unit_y, button_width, button_height, window, cancel_id, NULL);
+    browser.ok_button = make_window("button", ok_button_text, visible | BS_PUSHBUTTON, 10 * unit_x, 14 * unit_y,
+                                    button_width, button_height, window, ok_id, NULL);
+    SIZE caption = text_extent(dc, drive_list_label_text);
+    browser.drive_caption = make_window("static", drive_list_label_text, visible | SS_LEFT, 2, 0, caption.cx,
+                                        caption.cy, window, drive_caption_id, NULL);
     browser.list_window[drive_list] = make_window("combobox", NULL, visible | WS_BORDER | WS_VSCROLL | CBS_DROPDOWNLIST,
                                                   unit_x, unit_y, 37 * unit_x, 6 * unit_y, window, drive_list_id, NULL);
-    caption = text_extent(dc, folder_text);
-    browser.folder_caption = make_window("static", folder_text, visible | SS_LEFT, 2, 3 * unit_y, caption.cx,
-                                         caption.cy, window, folder_caption_id, NULL);
+    caption = text_extent(dc, folder_list_label_text);
+    browser.folder_caption = make_window("static", folder_list_label_text, visible | SS_LEFT, 2, 3 * unit_y,
+                                         caption.cx, caption.cy, window, folder_caption_id, NULL);
     /* While the list is created it asks for its item height (WM_MEASUREITEM). */
     browser.list_window[folder_list] =
         make_window("listbox", NULL,
@@ -84,7 +81,7 @@ static void change_drive(void)
         memcpy(browse_folder, root, sizeof root);
         fill_folder_list();
     } else {
-        MessageBoxA(windows.browser_window, "ドライブにアクセスできません。", title_text, MB_ICONHAND);
+        MessageBoxA(windows.browser_window, drive_failure_text, title_text, MB_ICONHAND);
         select_current_drive();
     }
 }

@@ -10,8 +10,7 @@ struct layout_units {
     int unit_y;           /* character height plus external leading */
     int list_item_height; /* of a folder list item: unit_y, at least 16 */
 };
-/* All 0 until the main window is created; the tests' reset of the process-wide records
- * is to set it back to {} with the others. */
+/* All 0 until the main window is created. */
 extern constinit layout_units layout;
 
 } // namespace qm::ui

@@ -3,13 +3,13 @@
  * the extraction under the progress window, reports the outcome, starts run_after and
  * ends the program. Browse opens the folder browser. */
 #include <string.h>
-#include "archive/decoder.h"
 #include "archive/header.h"
 #include "archive/password.h"
 #include "extract/dest_paths.h"
 #include "extract/run_extraction.h"
 #include "fileio/file_record.h"
 #include "startup/host.h"
+#include "startup/user_texts.h"
 #include "startup/windows_win32.h"
 #include "ui/folder_listing.h"
 #include "ui/gdi_win32.h"
@@ -58,7 +58,7 @@ static void start_in_current_directory(void)
         GetCurrentDirectoryA(sizeof browse_folder, browse_folder) >= sizeof browse_folder)
         browse_folder[0] = '\0';
     SetWindowTextA(windows.folder_field, browse_folder);
-    add_trailing_backslash(browse_folder, sizeof browse_folder);
+    add_trailing_backslash(browse_folder);
 }
 
 /* Measures the layout units in the system font, sizes the window in them, and makes the
@@ -80,16 +80,18 @@ static void make_measured_controls(HWND window)
     MoveWindow(window, placement.rcNormalPosition.left, placement.rcNormalPosition.top, 70 * unit_x,
                20 * unit_y, TRUE);
 
-    make_label(dc, "メッセージ", 1, window, message_label_id);
-    windows.password_label = make_label(dc, "パスワード", 16 * unit_y, window, password_label_id);
-    make_label(dc, "解凍するフォルダ", 13 * unit_y, window, folder_label_id);
+    make_label(dc, message_label_text, 1, window, message_label_id);
+    windows.password_label = make_label(dc, password_label_text, 16 * unit_y, window, password_label_id);
+    make_label(dc, folder_label_text, 13 * unit_y, window, folder_label_id);
     /* Both buttons have the one size measured from the browse text. */
-    SIZE browse = text_extent(dc, "参照...");
+    SIZE browse = text_extent(dc, browse_button_text);
     int button_width = browse.cx + unit_x, button_height = 3 * browse.cy / 2;
-    windows.extract_button = make_window("button", "解凍", plain_style, 60 * unit_x, 17 * unit_y - unit_y / 4,
-                                         button_width, button_height, window, extract_button_id, NULL);
-    windows.browse_button = make_window("button", "参照...", plain_style, 60 * unit_x, 14 * unit_y - unit_y / 4,
-                                        button_width, button_height, window, browse_button_id, NULL);
+    windows.extract_button = make_window("button", extract_button_text, plain_style, 60 * unit_x,
+                                         17 * unit_y - unit_y / 4, button_width, button_height, window,
+                                         extract_button_id, NULL);
+    windows.browse_button = make_window("button", browse_button_text, plain_style, 60 * unit_x,
+                                        14 * unit_y - unit_y / 4, button_width, button_height, window,
+                                        browse_button_id, NULL);
 }
 
 static void build_main_window(HWND window)
@@ -105,9 +107,9 @@ static void build_main_window(HWND window)
     start_in_current_directory();
 }
 
-static int ask(const char *text, unsigned style)
+static box_answer ask(const char *text, box_style style)
 {
-    return host_message_box(owner_main_window, text, style);
+    return host_message_box(box_owner::main_window, text, style);
 }
 
 /* The typed password against the header's check word; a match becomes accepted_password.
@@ -127,30 +129,29 @@ static int password_passes(void)
  * folder that can be made: it is not cut to a shorter, different one. */
 static int destination_ready(void)
 {
-    static const char cannot_create[] = "フォルダが作れません";
     int length = GetWindowTextLengthA(windows.folder_field);
     if (length >= (int)sizeof destination_folder) {
-        ask(cannot_create, box_icon_exclamation | box_ok);
+        ask(cannot_create_text, box_style::exclamation_ok);
         return 0;
     }
     GetWindowTextA(windows.folder_field, destination_folder, sizeof destination_folder);
-    if (add_trailing_backslash(destination_folder, sizeof destination_folder) != 0) {
-        ask(cannot_create, box_icon_exclamation | box_ok);
+    if (add_trailing_backslash(destination_folder) != 0) {
+        ask(cannot_create_text, box_style::exclamation_ok);
         return 0;
     }
     switch (folder_state(destination_folder)) {
-    case state_folder:
+    case folder_kind::state_folder:
         return 1;
-    case state_missing:
-        if (ask("指定されたフォルダはありません。このフォルダを作りますか？", box_icon_question | box_yes_no) !=
-            answer_yes)
+    case folder_kind::state_missing:
+        if (ask(create_question_text, box_style::question_yes_no) !=
+            box_answer::yes)
             return 0;
         if (create_folder_path(destination_folder)[0] == '\0')
             return 1;
-        ask(cannot_create, box_icon_exclamation | box_ok);
+        ask(cannot_create_text, box_style::exclamation_ok);
         return 0;
     default:
-        ask(cannot_create, box_icon_exclamation | box_ok);
+        ask(cannot_create_text, box_style::exclamation_ok);
         return 0;
     }
 }
@@ -158,23 +159,22 @@ static int destination_ready(void)
 /* run_after, relative to the destination, through the shell's default action. */
 static void start_run_after(void)
 {
-    static const char failed[] = "が実行できませんでした。";
-    static char text[path_limit + sizeof failed];
+    static char text[path_limit + sizeof run_after_failure_text];
     change_folder(destination_folder);
     take_status();
-    HINSTANCE started = ShellExecuteA(NULL, NULL, run_after, NULL, NULL, SW_SHOWNORMAL);
+    HINSTANCE started = ShellExecuteA(NULL, NULL, archive_header.run_after, NULL, NULL, SW_SHOWNORMAL);
     if ((INT_PTR)started > 32)
         return;
-    size_t length = strlen(run_after);
-    memcpy(text, run_after, length);
-    memcpy(text + length, failed, sizeof failed);
-    ask(text, box_icon_error | box_ok);
+    size_t length = strlen(archive_header.run_after);
+    memcpy(text, archive_header.run_after, length);
+    memcpy(text + length, run_after_failure_text, sizeof run_after_failure_text);
+    ask(text, box_style::error_ok);
 }
 
 static void extract(void)
 {
-    if (password_flag && !password_passes()) {
-        ask("パスワードが違います。", box_icon_exclamation | box_ok);
+    if (archive_header.password_flag && !password_passes()) {
+        ask(wrong_password_text, box_style::exclamation_ok);
         SetFocus(windows.password_field);
         return;
     }
@@ -187,11 +187,11 @@ static void extract(void)
     run_extraction(destination_folder);
     ShowWindow(windows.progress_window, SW_HIDE);
 
-    if (cancel_flag) {
-        ask("ファイルの解凍を中断しました。", box_icon_information | box_ok);
+    if (extraction.cancel_flag) {
+        ask(interrupted_text, box_style::information_ok);
     } else {
-        ask("ファイルの解凍が終わりました。", box_icon_information | box_ok);
-        if (run_after[0] != '\0')
+        ask(finished_text, box_style::information_ok);
+        if (archive_header.run_after[0] != '\0')
             start_run_after();
     }
     /* One run per program: the window stays disabled until the end. */

@@ -15,7 +15,7 @@ static char failed[1024];
 static void observe(enum platform_operation kind, platform_handle handle, const char *name)
 {
     (void)handle;
-    if (platform_operations + 1 == platform_fail_at)
+    if (platform_faults.operations + 1 == platform_faults.fail_at)
         snprintf(failed, sizeof failed, "%s %s", kind_names[kind], name ? name : "-");
 }
 
@@ -25,14 +25,14 @@ static void report(void)
     FILE *f = path ? fopen(path, "w") : 0;
     if (f == 0)
         return;
-    fprintf(f, "%u\n%s\n", platform_operations, failed);
+    fprintf(f, "%u\n%s\n", platform_faults.operations, failed);
     fclose(f);
 }
 
 __attribute__((constructor)) static void read_fault_switch(void)
 {
     const char *at = getenv("QM_FAIL_AT");
-    platform_fail_at = at ? (uint32_t)strtoul(at, 0, 10) : 0;
-    platform_observe = observe;
+    platform_faults.fail_at = at ? (uint32_t)strtoul(at, 0, 10) : 0;
+    platform_faults.observe = observe;
     atexit(report);
 }

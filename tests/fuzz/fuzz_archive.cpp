@@ -6,7 +6,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include "archive/archive_file.h"
 #include "archive/decoder.h"
 #include "archive/header.h"
 #include "archive/input_stream.h"
@@ -35,7 +34,7 @@ static void on_pump(void)
 {
     int cancel_after = options & 0x80 ? 8 : 4096;
     if (host_record.pumps >= cancel_after)
-        cancel_flag = 1;
+        extraction.cancel_flag = 1;
 }
 
 static int creations;
@@ -47,14 +46,11 @@ static void refuse_outside(const char *name)
         abort(); /* something was made outside the destination */
 }
 
-static void extract(void *argument)
+static void extract(void)
 {
-    (void)argument;
     if (self_check(fuzz_program_name) != archive_ready)
         return;
-    reset_input_stream();
-    archive_key.length = 0;
-    if (password_flag) {
+    if (archive_header.password_flag) {
         const char *typed = options & 0x40 ? "wrong" : seed_password;
         if (!check_password(typed, (uint32_t)strlen(typed)))
             return; /* the main window says so and waits for another try */
@@ -81,12 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     memcpy(copy, before, before_size);
 
     /* Answers to the overwrite questions: two bits each, Yes, No, Cancel, Yes. */
-    static const int answers[4] = {answer_yes, answer_no, answer_cancel, answer_yes};
+    static const box_answer answers[4] = {box_answer::yes, box_answer::no, box_answer::cancel, box_answer::yes};
     for (int i = 0; i < 3; i++)
         script_answer(answers[(options >> (2 * i)) & 3]);
     host_record.on_pump = on_pump;
 
-    int code = run_until_stop(extract, 0);
+    int code = run_until_stop(extract);
     memory_on_create = 0;
     /* QM_FUZZ_REPORT=1 shows how each input ended, to see what the seeds reach. */
     static int report = -1;

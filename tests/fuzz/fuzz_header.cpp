@@ -17,10 +17,9 @@ using namespace qm::archive;
 static const uint8_t *input;
 static size_t input_size;
 
-static void check(void *argument)
+static void check(void)
 {
-    (void)argument;
-    if (self_check(fuzz_program_name) != archive_ready || !password_flag)
+    if (self_check(fuzz_program_name) != archive_ready || !archive_header.password_flag)
         return;
     check_password("", 0);
     check_password("pass", 4);
@@ -35,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int fix_size = 0; fix_size <= 1; fix_size++) {
         reset_fuzz_state();
         put_program_file(data, size, fix_size);
-        run_until_stop(check, 0);
+        run_until_stop(check);
     }
     return 0;
 }

@@ -13,7 +13,7 @@
 #include "archive/decoder.h"
 #include "archive/input_stream.h"
 #include "archive/password.h"
-#include "extract/output_file.h"
+#include "extract/run_extraction.h"
 #include "extract/output_writer.h"
 #include "startup/self_check.h"
 #include "tests/fuzz/fuzz_state.h"
@@ -57,22 +57,20 @@ struct product_input {
     size_t left; // bytes of the sequence after the entry
 } input;
 
-void decode_body(void *)
+void decode_body(void)
 {
     if (self_check(fuzz_program_name) != archive_ready)
         abort();
-    reset_input_stream();
-    archive_key.length = 0;
     for (uint32_t i = 0; i < input.lead; i++)
         read_byte();
-    assign_file(&output_file, output_name);
-    create_file(&output_file, 1);
+    assign_file(&extraction.output_file, output_name);
+    create_file(&extraction.output_file, 1);
     if (take_status() != 0)
         abort();
     decode_entry(input.size);
     flush_output();
-    close_file(&output_file);
-    while (!input.sequence_empty && !end_of_archive) {
+    close_file(&extraction.output_file);
+    while (!input.sequence_empty && !stream.end_of_archive) {
         read_byte();
         input.left++;
     }
@@ -85,10 +83,8 @@ product_decoding decode_with_product(std::span<const uint8_t> coded, int32_t siz
     std::vector<uint8_t> archive = archive_of(sequence);
     reset_fuzz_state();
     put_program_file(archive.data(), archive.size(), 1);
-    cancel_flag = 0;
-    skip_output = 0;
     input = {size, lead, sequence.empty(), 0};
-    int code = run_until_stop(decode_body, nullptr);
+    int code = run_until_stop(decode_body);
     product_decoding product;
     product.damaged = code != -1;
     product.rebuilds = (uint32_t)host_record.pumps;

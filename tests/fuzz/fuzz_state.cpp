@@ -1,24 +1,16 @@
 #include "tests/fuzz/fuzz_state.h"
 #include <stdlib.h>
 #include <string.h>
-#include "archive/archive_file.h"
-#include "extract/output_file.h"
-#include "fileio/file_record.h"
+#include "archive/format.h"
 #include "tests/fuzz/memory_platform.h"
 #include "tests/native/test_host.h"
 
-using namespace qm::fileio;
 using namespace qm::archive;
-using namespace qm::extract;
 
 void reset_fuzz_state(void)
 {
+    reset_process();
     memory_reset();
-    memset(&archive_file, 0, sizeof archive_file);
-    memset(&output_file, 0, sizeof output_file);
-    open_mode = 2;
-    take_status();
-    reset_test_host();
 }
 
 void put_program_file(const uint8_t *archive, size_t size, int fix_size)

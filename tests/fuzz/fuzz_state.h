@@ -1,5 +1,5 @@
-/* What every fuzz target does between two inputs: forget the files, the records, the
- * pending status and the host's record, so that one input never shapes the next. */
+/* What every fuzz target does between two inputs: every record of the process back to its
+ * start (reset_process) and the files forgotten, so that one input never shapes the next. */
 #ifndef QM_FUZZ_STATE_H
 #define QM_FUZZ_STATE_H
 

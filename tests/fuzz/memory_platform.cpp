@@ -6,9 +6,14 @@
 #include <stdlib.h>
 #include <string.h>
 #include "fileio/platform_file.h"
+#include "fileio/platform_faults.h"
 #include "fileio/code_page_932.h"
 
 using namespace qm::fileio;
+
+/* The POSIX backend's fault switch, which this platform has not: the record alone, so
+ * that the tests' one reset (reset_process) sets it back here too. */
+constinit platform_fault_switch qm::fileio::platform_faults{};
 
 typedef struct memory_node {
     int used;

@@ -1,7 +1,7 @@
 #include "tests/native/archive_fixture.h"
 #include <map>
 #include <stdexcept>
-#include "archive/archive_file.h"
+#include "archive/format.h"
 
 using namespace qm::archive;
 

@@ -1,7 +1,7 @@
 #include "tests/native/archive_maker.h"
 #include <memory>
 #include <stdexcept>
-#include "archive/archive_file.h"
+#include "archive/format.h"
 #include "writer/block_writer.h"
 #include "writer/entry_encoder.h"
 #include "writer/header_writer.h"

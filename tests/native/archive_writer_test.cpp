@@ -6,11 +6,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include "archive/archive_file.h"
 #include "archive/header.h"
 #include "archive/input_stream.h"
 #include "archive/password.h"
-#include "extract/output_file.h"
 #include "extract/run_extraction.h"
 #include "startup/self_check.h"
 #include "tests/native/temp_folder.h"
@@ -95,11 +93,8 @@ TEST(archive_writer, a_failed_pack_leaves_no_output)
 
 struct pack_round_trip : ::testing::Test {
     temp_folder dir;
-    void SetUp() override { reset_test_host(); }
-    void TearDown() override
-    {
-        reset_file_records();
-    }
+    void SetUp() override { reset_process(); }
+    void TearDown() override { reset_process(); }
     pack_status pack(const std::string &password = "")
     {
         dir.write("stub.exe", bytes(archive_offset, 0));
@@ -114,12 +109,9 @@ struct pack_round_trip : ::testing::Test {
     }
     int extract(const std::string &password = "")
     {
-        static std::string path, destination, typed;
-        path = dir.at("a.exe");
-        destination = dir.at("out") + "\\";
-        typed = password;
+        std::string path = dir.at("a.exe"), destination = dir.at("out") + "\\";
         mkdir(dir.at("out").c_str(), 0777);
-        return run_program(path.c_str(), typed.c_str(), destination.c_str());
+        return run_program(path.c_str(), password.c_str(), destination.c_str());
     }
 };
 
@@ -150,7 +142,7 @@ TEST_F(pack_round_trip, every_folder_file_and_time_comes_back)
         EXPECT_TRUE(dir.exists(utf8(u8"out/空")));
         EXPECT_EQ(host_record.boxes, 0);
         std::filesystem::remove_all(dir.at("out"));
-        TearDown();
+        reset_process();
     }
 }
 

@@ -7,11 +7,9 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "archive/archive_file.h"
 #include "archive/header.h"
 #include "archive/input_stream.h"
 #include "archive/password.h"
-#include "extract/output_file.h"
 #include "archive/crc16.h"
 #include "extract/entry_reader.h"
 #include "extract/run_extraction.h"
@@ -19,6 +17,7 @@
 #include "writer/token_coder.h"
 #include "startup/host.h"
 #include "startup/self_check.h"
+#include "startup/user_texts.h"
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
 
@@ -30,13 +29,6 @@ using namespace qm::writer;
 
 namespace {
 
-const char read_failure[] = "ファイルの読み込みに失敗しました。";
-const char damaged[] = "ファイルが壊れています。";
-const char smaller[] = "ファイルのサイズが元々のファイルより小さいです。解凍できません。";
-const char write_failure[] = "ファイルの書き込みに失敗しました。";
-const char folder_failure[] = "フォルダが作れませんでした:";
-const char larger[] = "ファイルのサイズが元々のファイルより大きいです。"
-                      "このファイルはウイルスに感染している可能性があります。解凍できません。";
 
 void put_u32(bytes &b, size_t at, uint32_t v)
 {
@@ -65,27 +57,20 @@ bytes header_of(const std::string &message, const std::string &run_after)
 struct outcome {
     int code;         // exit code, -1 when the check returned
     const char *text; // the one message, or nullptr for none
-    int owner;
+    box_owner owner;
 };
 
 struct bad_input_test : ::testing::Test {
     temp_folder dir;
-    void TearDown() override
-    {
-        close_file(&archive_file);
-        take_status();
-        archive_file = file_record{};
-    }
+    void TearDown() override { reset_process(); }
     // The self-check of a program file with these archive bytes after the stub.
     outcome check(const bytes &archive)
     {
-        static std::string path;
-        reset_test_host();
-        TearDown();
-        path = dir.write("program.exe", stub_with(archive));
-        int code = run_until_stop([](void *) { self_check(path.c_str()); }, nullptr);
+        reset_process();
+        std::string path = dir.write("program.exe", stub_with(archive));
+        int code = run_until_stop([&] { self_check(path.c_str()); });
         return {code, host_record.boxes ? host_record.box[0].text : nullptr,
-                host_record.boxes ? host_record.box[0].owner : -1};
+                host_record.boxes ? host_record.box[0].owner : box_owner::none};
     }
 };
 
@@ -99,17 +84,17 @@ TEST_F(bad_input_test, damaged_headers)
         bool keep_size; // the recorded size as written, not the file's
         outcome want;
     } cases[] = {
-        {"recorded size 2^31 - 1", header_of("", ""), true, {0, smaller, owner_none}},
-        {"recorded size 2^31 (negative)", header_of("", ""), true, {0, larger, owner_none}},
-        {"recorded size 2^32 - 1 (negative)", header_of("", ""), true, {0, larger, owner_none}},
-        {"recorded size 0", header_of("", ""), true, {0, larger, owner_none}},
-        {"message without its end", sized(no_end), false, {1, read_failure, owner_main_window}},
-        {"program name without its end", sized(run_after_no_end), false, {1, read_failure, owner_main_window}},
+        {"recorded size 2^31 - 1", header_of("", ""), true, {0, smaller_file_text, box_owner::none}},
+        {"recorded size 2^31 (negative)", header_of("", ""), true, {0, larger_file_text, box_owner::none}},
+        {"recorded size 2^32 - 1 (negative)", header_of("", ""), true, {0, larger_file_text, box_owner::none}},
+        {"recorded size 0", header_of("", ""), true, {0, larger_file_text, box_owner::none}},
+        {"message without its end", sized(no_end), false, {1, read_failure_text, box_owner::main_window}},
+        {"program name without its end", sized(run_after_no_end), false, {1, read_failure_text, box_owner::main_window}},
         {"message longer than its buffer", header_of(std::string(message_text_limit + 1, 'm'), ""), false,
-         {1, damaged, owner_main_window}},
+         {1, damaged_archive_text, box_owner::main_window}},
         {"program name longer than its buffer", header_of("", std::string(path_limit + 1, 'r')), false,
-         {1, damaged, owner_main_window}},
-        {"nothing but the recorded size", sized(bytes(4, 0)), false, {1, read_failure, owner_main_window}},
+         {1, damaged_archive_text, box_owner::main_window}},
+        {"nothing but the recorded size", sized(bytes(4, 0)), false, {1, read_failure_text, box_owner::main_window}},
     };
     const uint32_t recorded[] = {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0};
     int sizes = 0;
@@ -122,7 +107,7 @@ TEST_F(bad_input_test, damaged_headers)
         ASSERT_NE(got.text, nullptr) << c.what;
         EXPECT_STREQ(got.text, c.want.text) << c.what;
         EXPECT_EQ(got.owner, c.want.owner) << c.what;
-        if (c.want.owner == owner_none) {
+        if (c.want.owner == box_owner::none) {
             EXPECT_FALSE(host_record.message_text_set) << c.what; // refused before the header is read
         }
     }
@@ -132,7 +117,7 @@ TEST_F(bad_input_test, the_longest_texts_that_fit_are_read_whole)
 {
     outcome got = check(header_of(std::string(message_text_limit, 'm'), std::string(path_limit, 'r')));
     EXPECT_EQ(got.code, -1);
-    EXPECT_EQ(std::string(run_after).size(), (size_t)path_limit);
+    EXPECT_EQ(std::string(archive_header.run_after).size(), (size_t)path_limit);
 }
 
 archive_entry file(const std::string &name, const bytes &content)
@@ -198,22 +183,16 @@ struct bad_archive_test : ::testing::Test {
     temp_folder dir;
     std::string password;
 
-    void TearDown() override
-    {
-        reset_file_records();
-    }
+    void TearDown() override { reset_process(); }
     // Self-check, password and run over the program file, into an empty destination.
     run_result extract(const bytes &program)
     {
-        static std::string path, destination, typed;
-        TearDown();
-        reset_test_host();
+        reset_process();
         std::filesystem::remove_all(dir.at("dest"));
         std::filesystem::create_directory(dir.at("dest"));
-        path = dir.write("program.exe", program);
-        destination = dir.at("dest") + "\\";
-        typed = password;
-        int code = run_program(path.c_str(), typed.c_str(), destination.c_str());
+        std::string path = dir.write("program.exe", program);
+        std::string destination = dir.at("dest") + "\\";
+        int code = run_program(path.c_str(), password.c_str(), destination.c_str());
         run_result r{code, host_record.boxes ? host_record.box[0].text : "", {}};
         for (auto &e : std::filesystem::recursive_directory_iterator(dir.at("dest")))
             if (e.is_regular_file())
@@ -242,14 +221,14 @@ TEST_F(bad_archive_test, truncations_at_every_block_edge)
             bytes cut_file(program.begin(), program.begin() + (long)cut);
             run_result as_written = extract(cut_file);
             EXPECT_EQ(as_written.code, 0);
-            EXPECT_EQ(as_written.text, smaller);
+            EXPECT_EQ(as_written.text, smaller_file_text);
             EXPECT_TRUE(as_written.files.empty());
 
             put_u32(cut_file, archive_offset, (uint32_t)cut);
             run_result r = extract(cut_file);
             size_t tail = (cut - data_start) % block_size;
             EXPECT_EQ(r.code, 1);
-            EXPECT_EQ(r.text, tail == 0 ? read_failure : damaged);
+            EXPECT_EQ(r.text, tail == 0 ? read_failure_text : damaged_archive_text);
             std::set<std::string> want;
             if (cut >= data_start + block_size)
                 want.insert("first.txt");
@@ -273,7 +252,7 @@ TEST_F(bad_archive_test, every_flipped_bit_of_a_block_is_damage)
             flipped[at] ^= (uint8_t)(1u << bit);
             run_result r = extract(flipped);
             ASSERT_EQ(r.code, 1) << at << ":" << bit;
-            ASSERT_EQ(r.text, damaged) << at << ":" << bit;
+            ASSERT_EQ(r.text, damaged_archive_text) << at << ":" << bit;
             ASSERT_TRUE(r.files.empty()) << at << ":" << bit;
         }
     }
@@ -297,7 +276,7 @@ TEST_F(bad_archive_test, flipped_bits_of_the_header)
         size_flip[archive_offset + bit / 8] ^= (uint8_t)(1u << (bit % 8));
         r = extract(size_flip);
         EXPECT_EQ(r.code, 0) << bit;
-        EXPECT_TRUE(r.text == smaller || r.text == larger) << bit;
+        EXPECT_TRUE(r.text == smaller_file_text || r.text == larger_file_text) << bit;
         EXPECT_TRUE(r.files.empty());
     }
 }
@@ -327,7 +306,7 @@ TEST_F(bad_archive_test, wrong_passwords)
     password = twin;
     r = extract(program);
     EXPECT_EQ(r.code, 1) << twin;
-    EXPECT_EQ(r.text, damaged);
+    EXPECT_EQ(r.text, damaged_archive_text);
     EXPECT_TRUE(r.files.empty());
     password = "pass";
     EXPECT_EQ(extract(program).files, std::set<std::string>{"secret.txt"});
@@ -361,9 +340,9 @@ TEST_F(bad_archive_test, impossible_copies)
         const char *text;
         size_t size; // of the file left, for a run that completes
     } cases[] = {
-        {"distance beyond the first byte", coded_entry("x.bin", 4, before_start), 1, damaged, 0},
-        {"distance beyond the bytes produced", coded_entry("x.bin", 6, too_far), 1, damaged, 0},
-        {"length beyond 32 bits", coded_entry("x.bin", 100, bits(endless)), 1, damaged, 0},
+        {"distance beyond the first byte", coded_entry("x.bin", 4, before_start), 1, damaged_archive_text, 0},
+        {"distance beyond the bytes produced", coded_entry("x.bin", 6, too_far), 1, damaged_archive_text, 0},
+        {"length beyond 32 bits", coded_entry("x.bin", 100, bits(endless)), 1, damaged_archive_text, 0},
         {"copy past the size", coded_entry("x.bin", 2, bits(code_a + code_match + std::string(10, '0') +
                                                             "1111" + "11")), -1, "", 18},
     };
@@ -390,23 +369,23 @@ TEST_F(bad_archive_test, names_escaping_or_too_long)
         int code;
         const char *text;
     } cases[] = {
-        {"parent folder", {file("..\\x.txt", text("x"))}, 1, damaged},
-        {"parent folder further down", {file("a\\..\\..\\x.txt", text("x"))}, 1, damaged},
-        {"parent folder as a folder entry", {file("..\\.", {})}, 1, damaged},
-        {"leading backslash", {file("\\x.txt", text("x"))}, 1, damaged},
-        {"drive", {file("C:x.txt", text("x"))}, 1, damaged},
-        {"drive and root", {file("C:\\x.txt", text("x"))}, 1, damaged},
-        {"slash", {file("a/../../x.txt", text("x"))}, 1, damaged},
-        {"empty part", {file("a\\\\x.txt", text("x"))}, 1, damaged},
-        {"dots and blanks", {file(". .\\x.txt", text("x"))}, 1, damaged},
+        {"parent folder", {file("..\\x.txt", text("x"))}, 1, damaged_archive_text},
+        {"parent folder further down", {file("a\\..\\..\\x.txt", text("x"))}, 1, damaged_archive_text},
+        {"parent folder as a folder entry", {file("..\\.", {})}, 1, damaged_archive_text},
+        {"leading backslash", {file("\\x.txt", text("x"))}, 1, damaged_archive_text},
+        {"drive", {file("C:x.txt", text("x"))}, 1, damaged_archive_text},
+        {"drive and root", {file("C:\\x.txt", text("x"))}, 1, damaged_archive_text},
+        {"slash", {file("a/../../x.txt", text("x"))}, 1, damaged_archive_text},
+        {"empty part", {file("a\\\\x.txt", text("x"))}, 1, damaged_archive_text},
+        {"dots and blanks", {file(". .\\x.txt", text("x"))}, 1, damaged_archive_text},
         {"parent by shared prefix", {file("ab", text("1")), file(std::string("*\0\\..\\..\\x", 10), text("x"))},
-         1, damaged},
-        {"name longer than its buffer", {file(long_name, text("x"))}, 1, damaged},
+         1, damaged_archive_text},
+        {"name longer than its buffer", {file(long_name, text("x"))}, 1, damaged_archive_text},
         {"shared prefix grown past the buffer",
          {file(std::string(200, 'p'), text("1")), file(std::string("*\xFF", 2) + std::string(70, 't'), text("x"))},
-         1, damaged},
+         1, damaged_archive_text},
         {"full path longer than a file name", {file(std::string(path_limit, 'q'), text("x"))}, 1,
-         write_failure},
+         write_failure_text},
     };
     for (auto &c : cases) {
         std::vector<archive_entry> entries = {file("kept.txt", text("kept"))};
@@ -451,14 +430,14 @@ TEST_F(bad_archive_test, sizes_and_missing_data)
         const char *text;
     } cases[] = {
         {"size 2^31 - 1 with the data of five bytes", make_archive({coded_entry("s.txt", 0x7FFFFFFF, small_coded)}),
-         1, read_failure},
-        {"size 2^31 (negative)", make_archive({coded_entry("s.txt", INT32_MIN, small_coded)}), 1, damaged},
-        {"size -1", make_archive({coded_entry("s.txt", -1, {})}), 1, damaged},
-        {"header and no blocks", sized(bytes(7, 0)), 1, read_failure},
-        {"a block of only its check", sequence({}), 1, read_failure},
-        {"a block of one byte", sized({0, 0, 0, 0, 0, 0, 0, 0x41}), 1, damaged},
-        {"a name without its end", sequence(text("abc")), 1, read_failure},
-        {"a file entry cut in its times", sequence(text("abc\0\1\2\3")), 1, read_failure},
+         1, read_failure_text},
+        {"size 2^31 (negative)", make_archive({coded_entry("s.txt", INT32_MIN, small_coded)}), 1, damaged_archive_text},
+        {"size -1", make_archive({coded_entry("s.txt", -1, {})}), 1, damaged_archive_text},
+        {"header and no blocks", sized(bytes(7, 0)), 1, read_failure_text},
+        {"a block of only its check", sequence({}), 1, read_failure_text},
+        {"a block of one byte", sized({0, 0, 0, 0, 0, 0, 0, 0x41}), 1, damaged_archive_text},
+        {"a name without its end", sequence(text("abc")), 1, read_failure_text},
+        {"a file entry cut in its times", sequence(text("abc\0\1\2\3")), 1, read_failure_text},
     };
     for (auto &c : cases) {
         run_result r = extract(stub_with(c.archive));

@@ -7,13 +7,13 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "archive/archive_file.h"
 #include "archive/decoder.h"
 #include "archive/header.h"
 #include "archive/input_stream.h"
 #include "archive/password.h"
-#include "extract/output_file.h"
 #include "extract/output_writer.h"
+#include "extract/run_extraction.h"
+#include "startup/user_texts.h"
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
 #include "writer/block_writer.h"
@@ -23,6 +23,7 @@ using namespace qm::fileio;
 using namespace qm::archive;
 using namespace qm::extract;
 using namespace qm::writer;
+using namespace qm::startup;
 
 inline void append_to(void *context, const uint8_t *data, size_t count)
 {
@@ -61,57 +62,37 @@ inline bytes frame(const bytes &sequence, const std::string &password = "")
     return out;
 }
 
-// A run of the reader over a file of blocks: the archive stream opened at its start, no
-// password unless one is accepted, the output into a file of the folder.
+// A run of the reader over a file of blocks, in a process of its own: the archive stream
+// opened at its start, no password unless one is accepted, the output into a file of the
+// folder.
 struct reader_run {
     temp_folder dir;
     std::string output_path = dir.at("out.bin");
 
     explicit reader_run(const bytes &blocks)
     {
-        reset_test_host();
+        reset_process();
         std::string path = dir.write("archive.bin", blocks);
-        assign_file(&archive_file, path.c_str());
-        open_mode = 0;
-        open_existing(&archive_file, 1);
+        assign_file(&stream.archive_file, path.c_str());
+        file_access.open_mode = 0;
+        open_existing(&stream.archive_file, 1);
         take_status();
-        reset_input_stream();
-        password_flag = 0;
-        password_check = 0;
-        archive_key.length = 0;
-        cancel_flag = 0;
-        skip_output = 0;
     }
-    ~reader_run()
-    {
-        close_file(&archive_file);
-        close_file(&output_file);
-        take_status();
-        archive_file = file_record{};
-        output_file = file_record{};
-        password_flag = 0;
-        archive_key.length = 0;
-        skip_output = 0;
-    }
+    ~reader_run() { reset_process(); }
     void accept_password(const std::string &password)
     {
-        password_flag = 1;
-        password_check = password_crc(password.data(), (uint32_t)password.size());
+        archive_header.password_flag = 1;
+        archive_header.password_check = password_crc(password.data(), (uint32_t)password.size());
         check_password(password.data(), (uint32_t)password.size());
     }
     void create_output()
     {
-        assign_file(&output_file, output_path.c_str());
-        create_file(&output_file, 1);
+        assign_file(&extraction.output_file, output_path.c_str());
+        create_file(&extraction.output_file, 1);
         take_status();
     }
     // Runs body; the exit code of a stop, or -1 when it returned.
-    template <typename F> int run(F body)
-    {
-        static F *current;
-        current = &body;
-        return run_until_stop([](void *) { (*current)(); }, nullptr);
-    }
+    template <typename F> int run(F body) { return run_until_stop(body); }
     // Decodes one entry of this size into the output file and flushes it.
     int decode(int32_t size)
     {
@@ -143,8 +124,5 @@ struct known_ternary {
 inline constexpr known_ternary known_ternaries[] = {
     {0, "11"},     {1, "0011"},     {2, "1011"},     {3, "0111"},    {4, "000011"},
     {5, "001011"}, {6, "000111"},   {12, "010111"},  {13, "00000011"}};
-
-inline const char damaged_text[] = "ファイルが壊れています。";
-inline const char read_failure_text[] = "ファイルの読み込みに失敗しました。";
 
 #endif

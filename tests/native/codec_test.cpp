@@ -89,7 +89,7 @@ void round_trip(const std::string &name, const bytes &data, size_t piece = 0)
                        : 0;
     EXPECT_EQ(before_flush, (off_t)(moves * output_write_size));
     EXPECT_TRUE(r.output() == data);
-    EXPECT_TRUE(end_of_archive);
+    EXPECT_TRUE(stream.end_of_archive);
 }
 
 TEST(codec, round_trips_of_varied_data)
@@ -132,15 +132,15 @@ TEST(codec, skipped_output_moves_the_window_and_touches_no_file)
 {
     bytes data = text_data(100000);
     reader_run r(frame(encode(data)));
-    skip_output = 1;
+    extraction.skip_output = 1;
     EXPECT_EQ(r.run([&] {
         decode_entry((int32_t)data.size());
         flush_output();
     }), -1);
     EXPECT_FALSE(r.dir.exists("out.bin"));
-    EXPECT_EQ(write_position, 100000);
+    EXPECT_EQ(output_window.write_position, 100000);
     // The history still held the right bytes: the last ones put match the data.
-    for (int32_t p = write_position - history_size; p < write_position; p++)
+    for (int32_t p = output_window.write_position - history_size; p < output_window.write_position; p++)
         ASSERT_EQ(byte_at(p), data[(size_t)p]) << p;
 }
 
@@ -157,7 +157,7 @@ TEST(codec, entries_follow_each_other_on_byte_borders)
     uint8_t after = 0;
     EXPECT_EQ(r.run([&] {
         for (const bytes *d : {&first, &second}) {
-            skip_output = 1;
+            extraction.skip_output = 1;
             decode_entry((int32_t)d->size());
             for (int32_t p = 0; p < (int32_t)d->size() && p < (int32_t)history_size; p++)
                 out.push_back(byte_at(p));
@@ -165,7 +165,7 @@ TEST(codec, entries_follow_each_other_on_byte_borders)
         after = read_byte();
     }), -1);
     EXPECT_EQ(after, 0x5A);
-    EXPECT_TRUE(end_of_archive);
+    EXPECT_TRUE(stream.end_of_archive);
     bytes expected(first.begin(), first.end());
     expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_TRUE(out == expected);
@@ -219,7 +219,7 @@ TEST(codec, copies_that_cannot_come_from_a_sound_archive_are_damage)
         reader_run r(frame(b.out));
         EXPECT_EQ(r.decode(1000), 1);
         ASSERT_EQ(host_record.boxes, 1);
-        EXPECT_EQ(r.box_text(), damaged_text);
+        EXPECT_EQ(r.box_text(), damaged_archive_text);
         EXPECT_FALSE(r.dir.exists("out.bin")); // the half-written file is erased
     }
 }
@@ -287,15 +287,13 @@ TEST(codec, cancel_stops_between_symbols_after_the_next_rebuild)
     reader_run r(frame(encode(data)));
     host_record.on_pump = [] {
         if (host_record.pumps == 3)
-            cancel_flag = 1;
+            extraction.cancel_flag = 1;
     };
     EXPECT_EQ(r.decode((int32_t)data.size()), -1);
-    host_record.on_pump = nullptr;
     bytes out = r.output();
     EXPECT_GT(out.size(), 0u);
     EXPECT_LT(out.size(), data.size());
     EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin()));
-    cancel_flag = 0;
 }
 
 TEST(codec, an_entry_cut_short_is_a_read_failure)
@@ -323,7 +321,7 @@ TEST(codec, noise_in_sound_blocks_never_reads_outside_the_history)
             continue;
         EXPECT_EQ(code, 1);
         ASSERT_EQ(host_record.boxes, 1);
-        EXPECT_TRUE(r.box_text() == damaged_text || r.box_text() == read_failure_text) << r.box_text();
+        EXPECT_TRUE(r.box_text() == damaged_archive_text || r.box_text() == read_failure_text) << r.box_text();
     }
 }
 

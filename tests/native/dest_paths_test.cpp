@@ -5,9 +5,10 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
-#include "archive/archive_file.h"
+#include "archive/input_stream.h"
 #include "extract/dest_paths.h"
 #include "startup/host.h"
+#include "startup/user_texts.h"
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
 
@@ -38,9 +39,13 @@ struct dest_paths_test : ::testing::Test {
         old_cwd = getcwd(here, sizeof here);
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         probes.clear();
-        reset_test_host();
+        reset_process();
     }
-    void TearDown() override { ASSERT_EQ(chdir(old_cwd.c_str()), 0); }
+    void TearDown() override
+    {
+        reset_process();
+        ASSERT_EQ(chdir(old_cwd.c_str()), 0);
+    }
     bool is_folder(const std::string &name)
     {
         struct stat st;
@@ -62,12 +67,12 @@ TEST_F(dest_paths_test, add_trailing_backslash_looks_at_the_last_character)
     for (auto &c : cases) {
         char text[16] = {};
         strcpy(text, c.text);
-        EXPECT_EQ(add_trailing_backslash(text, sizeof text), 0) << c.text;
+        EXPECT_EQ(add_trailing_backslash(text), 0) << c.text;
         EXPECT_STREQ(text, c.result) << c.text;
     }
     EXPECT_EQ(std::string("表"), "\x95\x5C");
     char full[4] = "abc";
-    EXPECT_EQ(add_trailing_backslash(full, sizeof full), 1);
+    EXPECT_EQ(add_trailing_backslash(full), 1);
     EXPECT_STREQ(full, "abc");
 }
 
@@ -77,16 +82,16 @@ TEST_F(dest_paths_test, folder_state_of_roots_files_and_missing_names)
     dir.write("file", {1});
     struct {
         const char *text;
-        uint8_t state;
+        folder_kind state;
         texts probed;
     } cases[] = {
-        {"C:\\", state_folder, {}},
-        {"z:\\", state_folder, {}},
-        {"1:\\", state_missing, {"1:"}},
-        {"there\\", state_folder, {"there"}},
-        {"file\\", state_not_folder, {"file"}},
-        {"absent\\", state_missing, {"absent"}},
-        {"\\", state_missing, {""}},
+        {"C:\\", folder_kind::state_folder, {}},
+        {"z:\\", folder_kind::state_folder, {}},
+        {"1:\\", folder_kind::state_missing, {"1:"}},
+        {"there\\", folder_kind::state_folder, {"there"}},
+        {"file\\", folder_kind::state_not_folder, {"file"}},
+        {"absent\\", folder_kind::state_missing, {"absent"}},
+        {"\\", folder_kind::state_missing, {""}},
     };
     for (auto &c : cases) {
         probes.clear();
@@ -148,18 +153,17 @@ TEST_F(dest_paths_test, folder_part_keeps_the_last_backslash)
 TEST_F(dest_paths_test, folder_failure_stop_names_the_folder_and_ends_with_code_0)
 {
     dir.write("own.exe", bytes(10, 0));
-    assign_file(&archive_file, "own.exe");
-    open_mode = 0;
-    open_existing(&archive_file, 1);
+    assign_file(&stream.archive_file, "own.exe");
+    file_access.open_mode = 0;
+    open_existing(&stream.archive_file, 1);
     ASSERT_EQ(take_status(), 0u);
-    EXPECT_EQ(run_until_stop([](void *) { folder_failure_stop("C:\\表\\x"); }, nullptr), 0);
+    EXPECT_EQ(run_until_stop([] { folder_failure_stop("C:\\表\\x"); }), 0);
     ASSERT_EQ(host_record.boxes, 1);
-    EXPECT_STREQ(host_record.box[0].text, "フォルダが作れませんでした:C:\\表\\x");
-    EXPECT_EQ(host_record.box[0].owner, owner_main_window);
+    EXPECT_EQ(std::string(host_record.box[0].text), folder_failure_text + std::string("C:\\表\\x"));
+    EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
     EXPECT_EQ(host_record.box[0].style, 0x10u);
-    EXPECT_EQ(archive_file.state, state_closed);
+    EXPECT_EQ(stream.archive_file.state, file_state::closed);
     EXPECT_EQ(host_record.bitmaps_released, 1);
-    archive_file = file_record{};
 }
 
 } // namespace

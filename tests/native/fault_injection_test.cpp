@@ -10,16 +10,15 @@
 #include <set>
 #include <string>
 #include <vector>
-#include "archive/archive_file.h"
 #include "archive/input_stream.h"
 #include "archive/password.h"
-#include "extract/output_file.h"
 #include "extract/run_extraction.h"
 #include "fileio/file_record.h"
 #include "fileio/native_name.h"
 #include "fileio/platform_faults.h"
 #include "startup/host.h"
 #include "startup/self_check.h"
+#include "startup/user_texts.h"
 #include "tests/native/archive_maker.h"
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
@@ -33,9 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char read_failure[] = "ファイルの読み込みに失敗しました。";
-const char write_failure[] = "ファイルの書き込みに失敗しました。";
-const char folder_failure[] = "フォルダが作れませんでした:";
 
 struct source_entry {
     std::string name; // code page 932, backslashes; a folder's ends in "\."
@@ -118,11 +114,12 @@ void observe(platform_operation kind, platform_handle handle, const char *name)
         t.on_output = !t.on_archive && (kind == operation_create || kind == operation_delete);
         char native[4096];
         struct stat st;
-        t.existed = native_name(name, native, sizeof native) == 0 && lstat(native, &st) == 0;
+        t.existed = native_name(name, native) == 0 && lstat(native, &st) == 0;
     } else {
         // A close marks the record closed before the platform sees it; the handle stays.
-        t.on_archive = archive_file.state != state_unassigned && handle == archive_file.handle;
-        t.on_output = output_file.state != state_unassigned && handle == output_file.handle;
+        const file_record &archive_file = stream.archive_file, &output_file = extraction.output_file;
+        t.on_archive = archive_file.state != file_state::unassigned && handle == archive_file.handle;
+        t.on_output = output_file.state != file_state::unassigned && handle == output_file.handle;
     }
     trace.push_back(t);
 }
@@ -137,16 +134,16 @@ expected_stop stop_for(const traced &t)
 {
     switch (t.kind) {
     case operation_make_folder:
-        return {0, folder_failure + t.name};
+        return {0, folder_failure_text + t.name};
     case operation_probe:
         // A failed probe finds nothing: where something was, the folder is made anew,
         // which fails; where nothing was, nothing changes.
-        return t.existed ? expected_stop{0, folder_failure + t.name} : expected_stop{-1, ""};
+        return t.existed ? expected_stop{0, folder_failure_text + t.name} : expected_stop{-1, ""};
     default:
         if (t.on_archive)
-            return {1, read_failure};
+            return {1, read_failure_text};
         if (t.on_output)
-            return {1, write_failure};
+            return {1, write_failure_text};
         return {99, "an operation on neither file"};
     }
 }
@@ -179,7 +176,7 @@ int open_descriptors()
 std::string utf8_path(const std::string &cp932)
 {
     char native[4096];
-    native_name(cp932.c_str(), native, sizeof native);
+    native_name(cp932.c_str(), native);
     return native;
 }
 
@@ -190,34 +187,23 @@ struct fault_injection_test : ::testing::Test {
 
     void SetUp() override
     {
-        reset_test_host();
+        reset_process();
         archive_path = dir.write("program.exe", pack(entries));
         dir.write("outside.txt", {1, 2, 3});
         destination = dir.at("dest") + "\\";
     }
-    void TearDown() override
-    {
-        platform_fail_at = 0;
-        platform_observe = nullptr;
-    }
-    void reset_records()
-    {
-        reset_file_records();
-        reset_test_host();
-    }
+    void TearDown() override { reset_process(); }
     // One extraction into a fresh destination: the exit code, or -1 when it completed.
     int extract(uint32_t fail_at)
     {
         fs::remove_all(dir.at("dest"));
         fs::create_directory(dir.at("dest"));
-        reset_records();
+        reset_process();
         trace.clear();
-        platform_operations = 0;
-        platform_fail_at = fail_at;
-        platform_observe = observe;
+        platform_faults.fail_at = fail_at;
+        platform_faults.observe = observe;
         int code = run_program(archive_path.c_str(), nullptr, destination.c_str());
-        platform_observe = nullptr;
-        platform_fail_at = 0;
+        platform_faults = {};
         return code;
     }
 };
@@ -259,7 +245,7 @@ TEST_F(fault_injection_test, every_operation_of_a_run_fails_in_turn)
         if (want.code >= 0) {
             ASSERT_EQ(host_record.boxes, 1);
             EXPECT_EQ(std::string(host_record.box[0].text), want.text) << "kind " << failed.kind;
-            EXPECT_EQ(host_record.box[0].owner, owner_main_window);
+            EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
             EXPECT_EQ(host_record.box[0].style, 0x10u);
             EXPECT_EQ(host_record.bitmaps_released, 1);
         } else {

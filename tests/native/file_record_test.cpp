@@ -5,6 +5,7 @@
 #include "fileio/file_record.h"
 #include "fileio/native_name.h"
 #include "tests/native/temp_folder.h"
+#include "tests/native/test_host.h"
 
 using namespace qm::fileio;
 
@@ -13,21 +14,17 @@ namespace {
 struct file_record_test : ::testing::Test {
     temp_folder dir;
     file_record file{};
-    void SetUp() override
-    {
-        open_mode = 2;
-        take_status();
-    }
+    void SetUp() override { reset_process(); }
     void TearDown() override
     {
-        if (file.state >= state_open_read)
+        if (file.state >= file_state::open_read)
             close_file(&file);
-        take_status();
+        reset_process();
     }
     void open_named(const std::string &name, uint8_t mode)
     {
         assign_file(&file, name.c_str());
-        open_mode = mode;
+        file_access.open_mode = mode;
         open_existing(&file, 1);
     }
 };
@@ -38,7 +35,7 @@ TEST_F(file_record_test, status_is_kept_until_taken_and_cleared_by_taking)
     close_file(&never);                 // 103
     std::string p = dir.write("a", {1, 2, 3});
     open_named(p, 0);                   // succeeds, leaves the status alone
-    EXPECT_EQ(file.state, state_open_read);
+    EXPECT_EQ(file.state, file_state::open_read);
     EXPECT_EQ(take_status(), (uint32_t)status_not_open);
     EXPECT_EQ(take_status(), 0u);
 }
@@ -95,7 +92,7 @@ TEST_F(file_record_test, operations_on_records_that_are_not_open)
         never = file_record{};
         c.call(&never);
         EXPECT_EQ(take_status(), c.status) << c.what;
-        EXPECT_EQ(never.state, state_unassigned) << c.what;
+        EXPECT_EQ(never.state, file_state::unassigned) << c.what;
     }
     assign_file(&never, dir.at("x").c_str());
     EXPECT_EQ(file_size(&never), -1);
@@ -111,14 +108,14 @@ TEST_F(file_record_test, closing_twice_reports_not_open)
     EXPECT_EQ(take_status(), 0u);
     close_file(&file);
     EXPECT_EQ(take_status(), (uint32_t)status_not_open);
-    EXPECT_EQ(file.state, state_closed);
+    EXPECT_EQ(file.state, file_state::closed);
 }
 
 TEST_F(file_record_test, open_mode_above_two_opens_for_reading_and_writing)
 {
     open_named(dir.write("a", {1, 2}), 7);
     EXPECT_EQ(take_status(), 0u);
-    EXPECT_EQ(file.state, state_open_read_write);
+    EXPECT_EQ(file.state, file_state::open_read_write);
     uint8_t byte = 5;
     EXPECT_EQ(write_block(&file, &byte, 1, nullptr), 1u);
     EXPECT_EQ(take_status(), 0u);
@@ -127,7 +124,7 @@ TEST_F(file_record_test, open_mode_above_two_opens_for_reading_and_writing)
 TEST_F(file_record_test, failed_open_leaves_the_record_closed_with_the_platform_error)
 {
     open_named(dir.at("missing"), 0);
-    EXPECT_EQ(file.state, state_closed);
+    EXPECT_EQ(file.state, file_state::closed);
     EXPECT_NE(take_status(), 0u);
 }
 
@@ -146,7 +143,7 @@ TEST_F(file_record_test, create_replaces_an_existing_file_with_an_empty_one)
     std::string p = dir.write("a", bytes(100, 1));
     assign_file(&file, p.c_str());
     create_file(&file, 1);
-    EXPECT_EQ(file.state, state_open_read_write);
+    EXPECT_EQ(file.state, file_state::open_read_write);
     EXPECT_EQ(file_size(&file), 0);
     close_file(&file);
     erase_file(&file);
@@ -185,9 +182,9 @@ TEST(native_name_test, maps_code_page_932_with_backslashes_to_utf8_with_slashes)
 {
     char out[64];
     // 表 is 95 5C: its trail byte is not a separator.
-    ASSERT_EQ(native_name("a\\\x95\x5C\\b", out, sizeof out), 0);
+    ASSERT_EQ(native_name("a\\\x95\x5C\\b", out), 0);
     EXPECT_STREQ(out, "a/\xE8\xA1\xA8/b");
-    EXPECT_NE(native_name("\x81", out, sizeof out), 0); // a lone lead byte has no UTF-8 form
+    EXPECT_NE(native_name("\x81", out), 0); // a lone lead byte has no UTF-8 form
 }
 
 TEST(char_next_test, steps_over_double_byte_characters)

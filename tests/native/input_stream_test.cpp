@@ -92,7 +92,7 @@ TEST(input_stream, the_second_block_is_read_at_the_4097th_byte)
         for (;;)
             got.push_back(read_byte());
     }), 1);
-    EXPECT_EQ(r.box_text(), damaged_text);
+    EXPECT_EQ(r.box_text(), damaged_archive_text);
     EXPECT_TRUE(got == bytes(sequence.begin(), sequence.begin() + block_payload));
 }
 
@@ -106,12 +106,12 @@ TEST(input_stream, the_end_is_flagged_at_the_last_byte_and_a_read_after_it_fails
         bool early_end = false;
         EXPECT_EQ(r.run([&] {
             for (size_t i = 0; i < n; i++) {
-                early_end |= end_of_archive != 0;
+                early_end |= stream.end_of_archive != 0;
                 got.push_back(read_byte());
             }
         }), -1);
         EXPECT_FALSE(early_end);
-        EXPECT_TRUE(end_of_archive);
+        EXPECT_TRUE(stream.end_of_archive);
         EXPECT_TRUE(got == sequence);
         EXPECT_EQ(r.run([] { read_byte(); }), 1);
         EXPECT_EQ(r.box_text(), read_failure_text);
@@ -146,7 +146,7 @@ TEST(input_stream, one_flipped_bit_anywhere_in_a_block_stops_before_its_bytes_ar
                     got++;
                 }
             }), 1);
-            EXPECT_EQ(r.box_text(), damaged_text);
+            EXPECT_EQ(r.box_text(), damaged_archive_text);
             EXPECT_EQ(got, at < block_size ? 0u : (size_t)block_payload);
         }
     }
@@ -168,14 +168,14 @@ TEST(input_stream, the_key_runs_on_across_blocks_and_entries)
     bytes out;
     EXPECT_EQ(r.run([&] {
         for (const bytes *d : {&first, &second}) {
-            skip_output = 1;
+            extraction.skip_output = 1;
             decode_entry((int32_t)d->size());
-            for (int32_t p = write_position - 4000; p < write_position; p++)
+            for (int32_t p = output_window.write_position - 4000; p < output_window.write_position; p++)
                 out.push_back(byte_at(p));
         }
     }), -1);
     EXPECT_GT(sequence.size(), 3u * block_payload);
-    EXPECT_TRUE(end_of_archive);
+    EXPECT_TRUE(stream.end_of_archive);
     bytes expected(first.end() - 4000, first.end());
     expected.insert(expected.end(), second.end() - 4000, second.end());
     EXPECT_TRUE(out == expected);
@@ -186,21 +186,21 @@ TEST(input_stream, a_wrong_key_is_caught_by_the_first_block_check)
     reader_run r(frame_by_hand(counting(100), "right"));
     r.accept_password("wrong");
     EXPECT_EQ(r.run([] { read_byte(); }), 1);
-    EXPECT_EQ(r.box_text(), damaged_text);
+    EXPECT_EQ(r.box_text(), damaged_archive_text);
 }
 
 TEST(password, the_check_word_tests_the_typed_bytes)
 {
-    password_check = password_crc("Secret", 6);
-    archive_key.length = 0;
+    reset_process();
+    archive_header.password_check = password_crc("Secret", 6);
     EXPECT_FALSE(check_password("secret", 6));
     EXPECT_FALSE(check_password("Secret ", 7));
-    EXPECT_EQ(archive_key.length, 0u);
+    EXPECT_EQ(stream.archive_key.length, 0u);
     EXPECT_TRUE(check_password("Secret", 6));
-    EXPECT_STREQ(accepted_password, "Secret");
-    EXPECT_EQ(archive_key.length, 6u);
+    EXPECT_STREQ(archive_header.accepted_password, "Secret");
+    EXPECT_EQ(stream.archive_key.length, 6u);
     EXPECT_FALSE(check_password(std::string(password_limit + 1, 'x').c_str(), password_limit + 1));
-    archive_key.length = 0;
+    reset_process();
 }
 
 TEST(password, an_accepted_empty_text_keys_nothing)
@@ -210,10 +210,10 @@ TEST(password, an_accepted_empty_text_keys_nothing)
     bytes sequence = counting(50);
     {
         reader_run r(frame_by_hand(sequence));
-        password_flag = 1;
-        password_check = 0;
+        archive_header.password_flag = 1;
+        archive_header.password_check = 0;
         EXPECT_TRUE(check_password("", 0));
-        EXPECT_EQ(archive_key.length, 0u);
+        EXPECT_EQ(stream.archive_key.length, 0u);
         bytes got;
         EXPECT_EQ(r.run([&] {
             for (size_t i = 0; i < sequence.size(); i++)
@@ -223,11 +223,11 @@ TEST(password, an_accepted_empty_text_keys_nothing)
     }
     {
         reader_run r(frame_by_hand(sequence, "x"));
-        password_flag = 1;
-        password_check = 0;
+        archive_header.password_flag = 1;
+        archive_header.password_check = 0;
         EXPECT_TRUE(check_password("", 0));
         EXPECT_EQ(r.run([] { read_byte(); }), 1);
-        EXPECT_EQ(r.box_text(), damaged_text);
+        EXPECT_EQ(r.box_text(), damaged_archive_text);
     }
 }
 

@@ -24,8 +24,8 @@ product_decoding decode_with_product(const bytes &coded, int32_t size, size_t le
             read_byte();
         decode_entry(size);
         flush_output();
-        close_file(&output_file);
-        while (!sequence.empty() && !end_of_archive) {
+        close_file(&extraction.output_file);
+        while (!sequence.empty() && !stream.end_of_archive) {
             read_byte();
             left++;
         }

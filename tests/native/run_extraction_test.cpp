@@ -3,15 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
-#include "archive/archive_file.h"
 #include "archive/decoder.h"
 #include "archive/input_stream.h"
 #include "archive/password.h"
 #include "extract/entry_reader.h"
-#include "extract/output_file.h"
 #include "extract/run_extraction.h"
 #include "startup/host.h"
 #include "startup/self_check.h"
+#include "startup/user_texts.h"
 #include "tests/native/archive_fixture.h"
 #include "tests/native/temp_folder.h"
 #include "tests/native/test_host.h"
@@ -23,8 +22,6 @@ using namespace qm::extract;
 
 namespace {
 
-const char damaged[] = "ファイルが壊れています。";
-const char write_failure[] = "ファイルの書き込みに失敗しました。";
 
 bytes text(const std::string &s)
 {
@@ -59,20 +56,16 @@ struct run_extraction_test : ::testing::Test {
 
     void SetUp() override
     {
-        reset_test_host();
+        reset_process();
         mkdir(dir.at("out").c_str(), 0777);
         out = dir.at("out") + "/";
         destination = dir.at("out") + "\\";
     }
-    void TearDown() override
-    {
-        reset_file_records();
-    }
+    void TearDown() override { reset_process(); }
     // Runs the extraction of an archive with this entry sequence: the exit code, or -1.
     int run(const entry_sequence &entries)
     {
-        static std::string path;
-        path = dir.write("program.exe", archive_file_bytes(entries.data()));
+        std::string path = dir.write("program.exe", archive_file_bytes(entries.data()));
         return run_program(path.c_str(), nullptr, destination.c_str());
     }
     bytes got(const std::string &name) { return dir.read("out/" + name); }
@@ -114,7 +107,7 @@ TEST_F(run_extraction_test, names_folders_sizes_and_times)
     e.file("表\\f", text("in 表"));
     e.folder("last\\.");             // the archive ends right after a folder entry
     EXPECT_EQ(run(e), -1);
-    EXPECT_EQ(cancel_flag, 0);
+    EXPECT_EQ(extraction.cancel_flag, 0);
     EXPECT_EQ(host_record.boxes, 0);
     struct stat st; // before any read touches the access time
     ASSERT_EQ(stat((out + "abx").c_str(), &st), 0);
@@ -129,8 +122,8 @@ TEST_F(run_extraction_test, names_folders_sizes_and_times)
     EXPECT_TRUE(exists("last"));
     // Two lines per file entry; the folder entries after the last file left it alone.
     EXPECT_EQ(host_record.progress_updates, 10);
-    EXPECT_EQ(std::string(host_record.progress_text), "解凍中:" + destination + "表\\f");
-    EXPECT_EQ(archive_file.state, state_closed);
+    EXPECT_EQ(std::string(host_record.progress_text), extracting_text + destination + "表\\f");
+    EXPECT_EQ(stream.archive_file.state, file_state::closed);
 }
 
 TEST_F(run_extraction_test, no_at_the_question_skips_the_entry_but_decodes_it)
@@ -139,15 +132,15 @@ TEST_F(run_extraction_test, no_at_the_question_skips_the_entry_but_decodes_it)
     entry_sequence e;
     e.file("old", text("new content"));
     e.file("next", text("read after the skip"));
-    script_answer(answer_no);
+    script_answer(box_answer::no);
     EXPECT_EQ(run(e), -1);
     ASSERT_EQ(host_record.boxes, 1);
-    EXPECT_EQ(std::string(host_record.box[0].text), destination + "oldはすでに存在します。上書きしますか？");
+    EXPECT_EQ(std::string(host_record.box[0].text), destination + "old" + overwrite_question_text);
     EXPECT_EQ(host_record.box[0].style, 0x23u);
-    EXPECT_EQ(host_record.box[0].owner, owner_main_window);
+    EXPECT_EQ(host_record.box[0].owner, box_owner::main_window);
     EXPECT_EQ(got("old"), text("keep"));
     EXPECT_EQ(got("next"), text("read after the skip"));
-    EXPECT_EQ(cancel_flag, 0);
+    EXPECT_EQ(extraction.cancel_flag, 0);
 }
 
 TEST_F(run_extraction_test, cancel_at_the_third_question_leaves_two_files)
@@ -157,18 +150,18 @@ TEST_F(run_extraction_test, cancel_at_the_third_question_leaves_two_files)
         dir.write(std::string("out/") + name, text("old"));
         e.file(name, text(std::string("new ") + name));
     }
-    script_answer(answer_yes);
-    script_answer(answer_yes);
-    script_answer(answer_cancel);
+    script_answer(box_answer::yes);
+    script_answer(box_answer::yes);
+    script_answer(box_answer::cancel);
     EXPECT_EQ(run(e), -1);
-    EXPECT_EQ(cancel_flag, 1);
+    EXPECT_EQ(extraction.cancel_flag, 1);
     EXPECT_EQ(host_record.boxes, 3);
     EXPECT_EQ(got("one"), text("new one"));
     EXPECT_EQ(got("two"), text("new two"));
     EXPECT_EQ(got("three"), text("old"));
     EXPECT_EQ(got("four"), text("old"));
-    EXPECT_EQ(std::string(host_record.progress_text), "処理中:" + destination + "three");
-    EXPECT_EQ(archive_file.state, state_closed);
+    EXPECT_EQ(std::string(host_record.progress_text), processing_text + destination + "three");
+    EXPECT_EQ(stream.archive_file.state, file_state::closed);
 }
 
 // Cancel at the second tree rebuild, before symbol 256: more than 40960 bytes are
@@ -176,7 +169,7 @@ TEST_F(run_extraction_test, cancel_at_the_third_question_leaves_two_files)
 TEST_F(run_extraction_test, cancel_while_a_file_is_written_deletes_it)
 {
     for (bool older : {false, true}) {
-        reset_test_host();
+        reset_process();
         unlink((out + "first").c_str());
         if (older)
             dir.write("out/big", text("older file"));
@@ -188,15 +181,14 @@ TEST_F(run_extraction_test, cancel_while_a_file_is_written_deletes_it)
         e.file("never", text("not reached"));
         host_record.on_pump = [] {
             if (host_record.pumps == 3) // the first entry's rebuild, then two of "big"
-                cancel_flag = 1;
+                extraction.cancel_flag = 1;
         };
         EXPECT_EQ(run(e), -1);
-        EXPECT_EQ(cancel_flag, 1);
+        EXPECT_EQ(extraction.cancel_flag, 1);
         EXPECT_EQ(host_record.boxes, older ? 1 : 0);
         EXPECT_EQ(got("first"), text("stays"));
         EXPECT_FALSE(exists("big")) << older;
         EXPECT_FALSE(exists("never"));
-        TearDown();
     }
 }
 
@@ -218,14 +210,14 @@ TEST_F(run_extraction_test, a_folder_in_the_way_of_a_file_is_asked_about_then_fa
     EXPECT_EQ(run(e), 1);
     ASSERT_EQ(host_record.boxes, 2);
     EXPECT_EQ(host_record.box[0].style, 0x23u);
-    EXPECT_STREQ(host_record.box[1].text, write_failure);
+    EXPECT_STREQ(host_record.box[1].text, write_failure_text);
 }
 
 TEST_F(run_extraction_test, a_file_in_the_way_of_a_folder_stops_with_code_0)
 {
     dir.write("out/a", text("file"));
     for (const char *name : {"a\\b\\.", "a\\b\\c"}) {
-        reset_test_host();
+        reset_process();
         unlink((out + "before").c_str());
         entry_sequence e;
         e.file("before", text("kept"));
@@ -235,11 +227,10 @@ TEST_F(run_extraction_test, a_file_in_the_way_of_a_folder_stops_with_code_0)
             e.file(name, text("y"));
         EXPECT_EQ(run(e), 0) << name;
         ASSERT_EQ(host_record.boxes, 1);
-        EXPECT_EQ(std::string(host_record.box[0].text), "フォルダが作れませんでした:" + destination + "a");
+        EXPECT_EQ(std::string(host_record.box[0].text), folder_failure_text + destination + "a");
         EXPECT_EQ(host_record.box[0].style, 0x10u);
         EXPECT_EQ(got("before"), text("kept"));
         EXPECT_EQ(got("a"), text("file"));
-        TearDown();
     }
 }
 
@@ -252,28 +243,27 @@ TEST_F(run_extraction_test, names_that_leave_the_destination_are_damage)
         "a/b", "..", "x\\..\\.", std::string(path_limit + 1, 'n'),
     };
     for (const std::string &name : bad) {
-        reset_test_host();
+        reset_process();
         entry_sequence e;
         e.file(name, text("escaped"));
         e.file("after", text("never"));
         EXPECT_EQ(run(e), 1) << name;
         ASSERT_EQ(host_record.boxes, 1) << name;
-        EXPECT_STREQ(host_record.box[0].text, damaged) << name;
+        EXPECT_STREQ(host_record.box[0].text, damaged_archive_text) << name;
         EXPECT_EQ(host_record.progress_updates, 0) << name;
         EXPECT_FALSE(exists("after"));
         EXPECT_FALSE(dir.exists("x"));
         EXPECT_FALSE(exists("a"));
-        TearDown();
     }
     // A shared prefix can put the parts of ".." together.
-    reset_test_host();
+    reset_process();
     entry_sequence e;
     e.file("..a", text("fine"));
     e.raw({0x2A, 0x00, '\\', 'x', 0x00});
     e.fields(1, 0);
     e.raw(literal_data({'z'}));
     EXPECT_EQ(run(e), 1);
-    EXPECT_STREQ(host_record.box[0].text, damaged);
+    EXPECT_STREQ(host_record.box[0].text, damaged_archive_text);
     EXPECT_EQ(got("..a"), text("fine"));
     EXPECT_FALSE(dir.exists("x"));
 }
@@ -289,7 +279,7 @@ TEST_F(run_extraction_test, a_full_path_beyond_259_bytes_is_a_write_failure)
     e.file(longer, text("260 bytes"));
     EXPECT_EQ(run(e), 1);
     ASSERT_EQ(host_record.boxes, 1);
-    EXPECT_STREQ(host_record.box[0].text, write_failure);
+    EXPECT_STREQ(host_record.box[0].text, write_failure_text);
     EXPECT_EQ(got(folder + "/" + fits.substr(101)), text("259 bytes"));
     EXPECT_FALSE(exists(folder + "/" + longer.substr(101)));
 }
@@ -300,7 +290,7 @@ TEST_F(run_extraction_test, an_archive_cut_inside_an_entry_is_a_read_failure)
     e.name("cut");
     e.raw({1, 2, 3});
     EXPECT_EQ(run(e), 1);
-    EXPECT_STREQ(host_record.box[0].text, "ファイルの読み込みに失敗しました。");
+    EXPECT_STREQ(host_record.box[0].text, read_failure_text);
     EXPECT_FALSE(exists("cut"));
 }
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <stdlib.h>
-#include "archive/archive_file.h"
+#include "archive/format.h"
 
 using namespace qm::archive;
 

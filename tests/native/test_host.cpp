@@ -1,16 +1,14 @@
 #include "tests/native/test_host.h"
-#include <setjmp.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include "archive/archive_file.h"
 #include "archive/header.h"
 #include "archive/input_stream.h"
+#include "archive/output_window.h"
 #include "archive/password.h"
 #include "extract/run_extraction.h"
-#include "extract/output_file.h"
+#include "fileio/platform_faults.h"
 #include "startup/host.h"
 #include "startup/self_check.h"
+#include "ui/layout_units.h"
 
 using namespace qm::startup;
 using namespace qm::fileio;
@@ -18,16 +16,22 @@ using namespace qm::archive;
 using namespace qm::extract;
 
 test_host_record host_record;
-static jmp_buf stop_point;
-static int stop_armed;
-static int stop_code;
 
-void reset_test_host(void)
+void reset_process(void)
 {
-    memset(&host_record, 0, sizeof host_record);
+    close_file(&stream.archive_file);
+    close_file(&extraction.output_file);
+    file_access = {};
+    stream = {};
+    archive_header = {};
+    output_window = {};
+    extraction = {};
+    platform_faults = {};
+    qm::ui::layout = {};
+    host_record = {};
 }
 
-void script_answer(int answer)
+void script_answer(box_answer answer)
 {
     if (host_record.answers < recorded_box_limit)
         host_record.answer[host_record.answers++] = answer;
@@ -42,17 +46,17 @@ static void copy_text(char *to, const char *from)
 /* The host of the logic under test (startup/host.h). */
 namespace qm::startup {
 
-int host_message_box(enum box_owner owner, const char *text, unsigned style)
+box_answer host_message_box(box_owner owner, const char *text, box_style style)
 {
     if (host_record.boxes < recorded_box_limit) {
         recorded_box *box = &host_record.box[host_record.boxes++];
         box->owner = owner;
-        box->style = style;
+        box->style = (unsigned)style;
         copy_text(box->text, text);
     }
     if (host_record.next_answer < host_record.answers)
         return host_record.answer[host_record.next_answer++];
-    return (style & 0x0F) == box_ok ? answer_ok : answer_yes;
+    return box_asks(style) ? box_answer::yes : box_answer::ok;
 }
 
 void host_disable_extract(void)
@@ -91,58 +95,19 @@ void release_bitmaps(void)
 
 void host_end_process(int code)
 {
-    if (!stop_armed) {
-        fprintf(stderr, "the process was ended (code %d) outside run_until_stop\n", code);
-        abort();
-    }
-    stop_code = code;
-    longjmp(stop_point, 1);
+    throw process_end(code);
 }
 
 } // namespace qm::startup
 
-int run_until_stop(void (*body)(void *), void *argument)
-{
-    stop_armed = 1;
-    if (setjmp(stop_point) != 0) {
-        stop_armed = 0;
-        return stop_code;
-    }
-    body(argument);
-    stop_armed = 0;
-    return -1;
-}
-
-void reset_file_records(void)
-{
-    close_file(&archive_file);
-    close_file(&output_file);
-    take_status();
-    memset(&archive_file, 0, sizeof archive_file);
-    memset(&output_file, 0, sizeof output_file);
-}
-
-static struct {
-    const char *program, *password, *destination;
-} program_run;
-
-static void run_program_body(void *unused)
-{
-    (void)unused;
-    if (self_check(program_run.program) != archive_ready)
-        return;
-    reset_input_stream();
-    archive_key.length = 0;
-    if (password_flag && program_run.password != NULL &&
-        !check_password(program_run.password, (uint32_t)strlen(program_run.password)))
-        return;
-    run_extraction(program_run.destination);
-}
-
 int run_program(const char *program, const char *password, const char *destination)
 {
-    program_run.program = program;
-    program_run.password = password;
-    program_run.destination = destination;
-    return run_until_stop(run_program_body, NULL);
+    return run_until_stop([&] {
+        if (self_check(program) != archive_ready)
+            return;
+        if (archive_header.password_flag && password != NULL &&
+            !check_password(password, (uint32_t)strlen(password)))
+            return;
+        run_extraction(destination);
+    });
 }

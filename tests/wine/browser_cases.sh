@@ -119,7 +119,7 @@ missing_drive)
 $(open_in "$at\\Data\\Sub")
 select_prefix refer_window 4 $(cp932 "Q:")
 click refer_window 4 1
-box refer_window ok $(cp932 "ドライブにアクセスできません。")
+box refer_window ok $(stub_text drive_failure_text)
 answer ok
 items refer_window 6 $sub_items
 nobox

@@ -42,7 +42,7 @@ start $(winpath "$work/p.exe") $(winpath "$work")
 visible core_gui 1
 settext core_gui 7 $(cp932 "$(winpath "$work/dest")")
 click core_gui 3
-box core_gui ok $(cp932 "ファイルの解凍が終わりました。")
+box core_gui ok $(stub_text finished_text)
 answer ok
 exit 0
 DRIVE

@@ -4,11 +4,11 @@
 # code. One case per run: extract_cases.sh CASE.
 source "$(dirname "$0")/lib.sh"
 
-finished=$(cp932 "ファイルの解凍が終わりました。")
-interrupted=$(cp932 "ファイルの解凍を中断しました。")
-create_question=$(cp932 "指定されたフォルダはありません。このフォルダを作りますか？")
-wrong_password=$(cp932 "パスワードが違います。")
-damaged=$(cp932 "ファイルが壊れています。")
+finished=$(stub_text finished_text)
+interrupted=$(stub_text interrupted_text)
+create_question=$(stub_text create_question_text)
+wrong_password=$(stub_text wrong_password_text)
+damaged=$(stub_text damaged_archive_text)
 
 new_case "extract_$1"
 src=$work/src
@@ -18,7 +18,7 @@ start="start $(winpath "$work/p.exe") $(winpath "$work")"
 set_destination="settext core_gui 7 $(cp932 "$(winpath "$dest")")"
 
 pack() { "$bin/quillmere" pack "$src" -o "$work/p.exe" --stub "$stub" "$@" >/dev/null; }
-overwrite_question() { cp932 "$(winpath "$1")はすでに存在します。上書きしますか？"; }
+overwrite_question() { cp932 "$(winpath "$1")$(user_text overwrite_question_text)"; }
 same_tree() { diff -r "$1" "$2" >/dev/null || fail "$2 differs from $1: $(diff -rq "$1" "$2" | head -3)"; }
 random_file() { head -c "$2" /dev/urandom >"$1"; }
 
@@ -144,7 +144,7 @@ post core_gui 0 5
 click progress_window 2
 resume
 box core_gui ok $interrupted
-text_starts progress_window 1 $(cp932 "解凍中:$(winpath "$dest/2_large.bin")")
+text_starts progress_window 1 $(cp932 "$(user_text extracting_text)$(winpath "$dest/2_large.bin")")
 answer ok
 exit 0
 EOF
@@ -182,7 +182,7 @@ $set_destination
 click core_gui 3
 box core_gui ok $finished
 answer ok
-box core_gui ok $(cp932 "無い.exeが実行できませんでした。")
+box core_gui ok $(cp932 "無い.exe$(user_text run_after_failure_text)")
 answer ok
 exit 0
 EOF
@@ -223,7 +223,7 @@ $start
 visible core_gui 1
 $set_destination
 click core_gui 3
-box core_gui ok $(cp932 "フォルダが作れませんでした:$(winpath "$dest/sub")")
+box core_gui ok $(cp932 "$(user_text folder_failure_text)$(winpath "$dest/sub")")
 answer ok
 exit 0
 EOF

@@ -84,11 +84,11 @@ static void test_status_rule(void)
     erase_file(&unassigned);
     ok_status(status_not_assigned, "a later failure must replace an earlier one");
 
-    open_mode = 0;
+    file_access.open_mode = 0;
     open_existing(&never, 1);
-    ok(never.state == state_closed, "a failed open must leave the record closed");
+    ok(never.state == file_state::closed, "a failed open must leave the record closed");
     ok_status(ERROR_FILE_NOT_FOUND, "a missing file must report the platform's error");
-    open_mode = 2;
+    file_access.open_mode = 2;
 }
 
 static void test_short_reads(void)
@@ -96,10 +96,10 @@ static void test_short_reads(void)
     write_bytes("three", "abc", 3);
     file_record f = {};
     assign_file(&f, path_of("three").c_str());
-    open_mode = 0;
+    file_access.open_mode = 0;
     open_existing(&f, 1);
     ok_status(0, "open_mode 0 must open an existing file");
-    ok(f.state == state_open_read, "open_mode 0 must open for reading");
+    ok(f.state == file_state::open_read, "open_mode 0 must open for reading");
 
     char buffer[8] = "zzzzzzz";
     uint32_t got = 99;
@@ -128,7 +128,7 @@ static void test_short_reads(void)
     close_file(&f);
     ok_status(0, "closing an open record succeeds");
     ok_equal(size_on_disk("three"), 3, "a refused write must change nothing");
-    open_mode = 2;
+    file_access.open_mode = 2;
 }
 
 static void test_states(void)
@@ -148,10 +148,10 @@ static void test_states(void)
     seek_record(&f, 0);
     ok_status(status_not_open, "seek_record on a closed record is 103");
 
-    open_mode = 7;
+    file_access.open_mode = 7;
     open_existing(&f, 1);
     ok_status(0, "open_mode 7 opens an existing file");
-    ok(f.state == state_open_read_write, "open_mode 7 opens for reading and writing");
+    ok(f.state == file_state::open_read_write, "open_mode 7 opens for reading and writing");
     seek_record(&f, 5);
     ok_equal(write_block(&f, "678", 3, NULL), 3, "open_mode 7 allows writing");
     ok_status(0, "writing a record open for reading and writing succeeds");
@@ -167,7 +167,7 @@ static void test_states(void)
     ok_status(0, "erasing a closed record succeeds");
     ok(GetFileAttributesA(path_of("twice").c_str()) == INVALID_FILE_ATTRIBUTES,
        "erasing a closed record deletes its file");
-    open_mode = 2;
+    file_access.open_mode = 2;
 }
 
 static void test_long_name(void)
@@ -194,7 +194,7 @@ static void test_created_file_sharing(void)
     assign_file(&f, path.c_str());
     create_file(&f, 1);
     ok_status(0, "create_file makes a file over an existing one");
-    ok(f.state == state_open_read_write, "create_file opens for reading and writing");
+    ok(f.state == file_state::open_read_write, "create_file opens for reading and writing");
     ok_equal(file_size(&f), 0, "create_file leaves an existing file empty");
     ok_equal(write_block(&f, "new", 3, NULL), 3, "a created file can be written");
     ok_status(0, "writing a created file succeeds");

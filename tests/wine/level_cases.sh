@@ -3,7 +3,7 @@
 # main window: every file comes back byte for byte. One level per run: level_cases.sh N.
 source "$(dirname "$0")/lib.sh"
 
-finished=$(cp932 "ファイルの解凍が終わりました。")
+finished=$(stub_text finished_text)
 corpus=${QM_CORPUS:-}
 
 new_case "level_$1"

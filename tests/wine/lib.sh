@@ -33,6 +33,29 @@ cp932() {
     printf '%s' "${hex:--}"
 }
 hex_of_file() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+
+# The stub's texts, from the table it is built from (startup/user_texts.h): user_text NAME
+# prints the text in UTF-8, stub_text NAME as the driver takes it. A text is the "..."
+# literals from the line that names it up to its ";".
+texts_table=$(dirname "${BASH_SOURCE[0]}")/../../startup/user_texts.h
+user_text() {
+    local line rest text= found=0 literal='"([^"]*)"(.*)'
+    while IFS= read -r line; do
+        if ((!found)); then
+            [[ $line == *"char $1[] = "* ]] || continue
+            found=1
+        fi
+        rest=$line
+        while [[ $rest =~ $literal ]]; do
+            text+=${BASH_REMATCH[1]}
+            rest=${BASH_REMATCH[2]}
+        done
+        [[ $line != *";"* ]] || break
+    done <"$texts_table"
+    ((found)) || fail "no text $1 in $texts_table"
+    printf '%s' "$text"
+}
+stub_text() { cp932 "$(user_text "$1")"; }
 # Appends hex bytes to a file.
 append_hex() { local hex=$2; printf "$(sed 's/../\\x&/g' <<<"$hex")" >>"$1"; }
 le32() { printf '%02x%02x%02x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }

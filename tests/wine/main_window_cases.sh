@@ -3,9 +3,9 @@
 # and the destination checks with their questions. One case per run: main_window_cases.sh CASE.
 source "$(dirname "$0")/lib.sh"
 
-wrong_password=$(cp932 "パスワードが違います。")
-create_question=$(cp932 "指定されたフォルダはありません。このフォルダを作りますか？")
-cannot_create=$(cp932 "フォルダが作れません")
+wrong_password=$(stub_text wrong_password_text)
+create_question=$(stub_text create_question_text)
+cannot_create=$(stub_text cannot_create_text)
 
 new_case "main_$1"
 start="start $(winpath "$work/p.exe") $(winpath "$work")"

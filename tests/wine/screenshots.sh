@@ -74,12 +74,12 @@ shoot folder_browser refer_window
 say "click refer_window 2" "visible refer_window 0"
 say "settext core_gui 7 $(cp932 "$windest")" "settext core_gui 2 $(cp932 "見本")" "click core_gui 3"
 # The large file comes first (its name sorts first), then the question.
-say "text_starts progress_window 1 $(cp932 "解凍中:$windest\\データ.bin")" "raise progress_window" "suspend"
+say "text_starts progress_window 1 $(cp932 "$(user_text extracting_text)$windest\\データ.bin")" "raise progress_window" "suspend"
 reached running
 shoot progress_window progress_window
-say resume "box core_gui yes+no+cancel $(cp932 "$windest\\マニュアル\\はじめに.txtはすでに存在します。上書きしますか？")"
+say resume "box core_gui yes+no+cancel $(cp932 "$windest\\マニュアル\\はじめに.txt$(user_text overwrite_question_text)")"
 reached asked
 shoot overwrite_question "#32770"
 say "answer yes"
-say "box core_gui ok $(cp932 "ファイルの解凍が終わりました。")" "answer ok" "exit 0"
+say "box core_gui ok $(stub_text finished_text)" "answer ok" "exit 0"
 end_session

@@ -3,7 +3,7 @@
 # shows, which message box comes, and the exit code. One case per run: startup_cases.sh CASE.
 source "$(dirname "$0")/lib.sh"
 
-read_failure=$(cp932 "ファイルの読み込みに失敗しました。")
+read_failure=$(stub_text read_failure_text)
 
 # p.exe stops at start-up with the read failure, before its window is ever shown.
 expect_read_failure() {
@@ -16,9 +16,9 @@ exit 1
 EOF
 }
 
-smaller=$(cp932 "ファイルのサイズが元々のファイルより小さいです。解凍できません。")
-larger=$(cp932 "ファイルのサイズが元々のファイルより大きいです。このファイルはウイルスに感染している可能性があります。解凍できません。")
-title=$(cp932 "Quillmere Ver 1.30 (C) the Quillmere developers")
+smaller=$(stub_text smaller_file_text)
+larger=$(stub_text larger_file_text)
+title=$(stub_text title_text)
 
 new_case "startup_$1"
 case $1 in

@@ -1,7 +1,0 @@
-#include "archive/archive_file.h"
-
-namespace qm::archive {
-
-fileio::file_record archive_file;
-
-} // namespace qm::archive
